@@ -1,0 +1,48 @@
+// The movie of one compile: its settings, the collections media switches fill, assembly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compiler/source/errors.h"
+
+namespace tarvic {
+
+class ConstantPool;
+
+struct TMovieSettings {
+    std::uint8_t SwfVersion = 9;
+    std::uint16_t FrameWidth = 800;
+    std::uint16_t FrameHeight = 600;
+    std::uint8_t FrameRate = 32;
+    std::uint32_t BackgroundColor = 0xFFFFFF;
+};
+
+// Stage dimensions above this do not fit the signed 16-bit fields of the frame RECT.
+inline constexpr int MaxFrameDimension = 1638;
+
+struct TMovie {
+    TMovieSettings Settings;
+    Bytes MovieDefinitions;  // complete definition tags, in source order
+    Bytes MovieExports;      // ExportAssets entries: id, name, zero byte
+    int ExportCount = 0;
+    std::uint16_t LastCharacterId = 0;
+
+    void Reset() { *this = TMovie{}; }
+};
+
+// The body of the movie's one DoAction tag around the program's action code.
+Bytes DoActionTag(ConstantPool& pool, const Bytes& actions);
+
+// The tag string of the whole movie, in its fixed order.
+Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
+                const std::string& debugPasswordHash);
+
+// The compressed file image: "CWS", version, uncompressed length, zlib body.
+Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount,
+                const Bytes& tags);
+
+// zlib stream of data at the best compression level.
+Bytes ZlibCompress(const Bytes& data);
+
+}  // namespace tarvic

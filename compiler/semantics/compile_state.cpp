@@ -1,0 +1,39 @@
+#include "compiler/semantics/compile_state.h"
+
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+TCompileState::TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate)
+    : Options(options), Warnings(warnings), ObfuscateNames(obfuscate) {
+    Pool.RaiseError = [this](std::string_view code, const std::string& message) {
+        Error(code, message);
+    };
+}
+
+TCompileState::~TCompileState() {
+    CodeItems.clear();
+    FirstCompiler.reset();
+}
+
+TCompiler* TCompileState::ChainCompiler(std::unique_ptr<TCompiler> compiler) {
+    compiler->NextCompiler = std::move(FirstCompiler);
+    FirstCompiler = std::move(compiler);
+    return FirstCompiler.get();
+}
+
+TCodeItem* TCompileState::NewCodeItem(const void* owner, TCodeItem* link) {
+    CodeItems.push_back(std::make_unique<TCodeItem>(owner, link));
+    return CodeItems.back().get();
+}
+
+void TCompileState::AddWarning(std::string code, const TPosition& at, std::string message) {
+    Warnings.push_back(TWarning{std::move(code), at.FileName, std::move(message), at.Line, at.Column});
+}
+
+void TCompileState::Error(std::string_view code, const std::string& message) const {
+    if (CurrentCompiler) CurrentCompiler->Error(code, message);
+    throw CompileFailure(message);
+}
+
+}  // namespace tarvic

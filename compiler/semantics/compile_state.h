@@ -1,0 +1,67 @@
+// The compile-wide state: created by the compile entry, shared by every compiler of one
+// compile, gone when the compile ends.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/codegen/constant_pool.h"
+#include "compiler/movie/movie.h"
+#include "compiler/semantics/compile_options.h"
+#include "compiler/semantics/symbols.h"
+#include "compiler/semantics/warnings.h"
+
+namespace tarvic {
+
+class TCompiler;
+class TSystemUnit;
+
+struct TBaseTypes {
+    TSymbol* Char = nullptr;
+    TSymbol* String = nullptr;
+    TSymbol* Integer = nullptr;
+    TSymbol* Double = nullptr;
+    TSymbol* Boolean = nullptr;
+    TSymbol* Object = nullptr;
+    TSymbol* Variant = nullptr;
+};
+
+class TCompileState {
+public:
+    TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate);
+    ~TCompileState();
+    TCompileState(const TCompileState&) = delete;
+    TCompileState& operator=(const TCompileState&) = delete;
+
+    // Puts a compiler at the head of the compile-wide chain, which owns it.
+    TCompiler* ChainCompiler(std::unique_ptr<TCompiler> compiler);
+    TCodeItem* NewCodeItem(const void* owner, TCodeItem* link);
+    void AddWarning(std::string code, const TPosition& at, std::string message);
+
+    // Raises a compile error at the current token of the compiler being read.
+    [[noreturn]] void Error(std::string_view code, const std::string& message) const;
+
+    const TCompileOptions& Options;
+    TWarnings& Warnings;
+    const bool ObfuscateNames;
+    std::string SourceFolder;  // with a trailing '/'
+
+    TCompiler* CurrentCompiler = nullptr;
+    TScope* CurrentScope = nullptr;
+    TCompiler* MainCompiler = nullptr;
+    TCodeItem* CurrentCodeItem = nullptr;
+    TSymbol* LastSymbol = nullptr;
+    int UnitCounter = 0;
+    TBaseTypes Types;
+
+    // Declared in reverse order of release: code items go first, the System unit last.
+    std::unique_ptr<TSystemUnit> SystemUnit;
+    std::vector<std::unique_ptr<TSymbol>> AnonymousTypes;
+    TMovie Movie;
+    ConstantPool Pool;
+    std::unique_ptr<TCompiler> FirstCompiler;
+    std::vector<std::unique_ptr<TCodeItem>> CodeItems;
+};
+
+}  // namespace tarvic

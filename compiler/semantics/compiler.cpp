@@ -1,0 +1,77 @@
+#include "compiler/semantics/compiler.h"
+
+#include "compiler/movie/movie_file.h"
+
+namespace tarvic {
+
+TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state)
+    : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
+      Defines{"TARVIC", "SWF", "SWF8"} {
+    CodePage = state.Options.CodePage;
+}
+
+// Unit chains can be thousands long: release them one by one, not by recursion.
+TCompiler::~TCompiler() {
+    while (NextCompiler) NextCompiler = std::move(NextCompiler->NextCompiler);
+}
+
+void TCompiler::NextToken() {
+    for (;;) {
+        TParser::NextToken();
+        if (Kind != tk::Switch) return;
+        SkipComment();
+    }
+}
+
+std::unique_ptr<TSourceProvider> TCompiler::FindUnitSource(const std::string&) { return nullptr; }
+
+std::unique_ptr<TSourceProvider> TIDECompiler::FindUnitSource(const std::string& fileName) {
+    if (!State.Options.OpenFiles) return nullptr;
+    for (const std::string& candidate :
+         {fileName, State.SourceFolder + fileName, State.Options.UnitsFolder + fileName}) {
+        if (auto provider = State.Options.OpenFiles(candidate)) return provider;
+    }
+    return nullptr;
+}
+
+bool TCompiler::LastSymbolDeclaredHere() const {
+    return State.LastSymbol && State.LastSymbol->DeclScope == State.CurrentScope;
+}
+
+std::string TCompiler::GeneratedName(char kind, const std::string& readable) {
+    if (!State.ObfuscateNames) return readable;
+    return NamePrefix + kind + std::to_string(++NameCounter);
+}
+
+TPosition TCompiler::SymbolPosition() const { return AfterToken(); }
+
+TSymbol* TCompiler::Declare(std::unique_ptr<TSymbol> symbol) {
+    TScope& scope = *State.CurrentScope;
+    symbol->Next = scope.First;
+    scope.First = symbol.get();
+    OwnedSymbols.push_back(std::move(symbol));
+    return scope.First;
+}
+
+void TCompiler::WriteMovie() const { WriteMovieFile(MoviePath(), Output); }
+
+TSystemUnit::TSystemUnit(TCompileState& state) : TCompiler(nullptr, state) {
+    State.CurrentCompiler = this;
+    UpperName = "SYSTEM";
+    State.CurrentScope = &Scope;
+    TSymbol** slots[] = {&State.Types.Char, &State.Types.String, &State.Types.Integer,
+                         &State.Types.Double, &State.Types.Boolean, &State.Types.Object,
+                         &State.Types.Variant};
+    const char* spellings[] = {"Char", "string", "Integer", "Double", "Boolean", "TObject", "Variant"};
+    for (std::size_t i = 0; i < std::size(spellings); ++i) {
+        auto type = std::make_unique<TBaseType>(tk::BaseType, &Scope, TPosition{});
+        type->Spelling = spellings[i];
+        for (const char* c = spellings[i]; *c; ++c)
+            type->Name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        *slots[i] = Declare(std::move(type));
+    }
+    InterfaceSymbols = Scope.First;
+    UnitState = 3;
+}
+
+}  // namespace tarvic

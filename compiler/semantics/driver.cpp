@@ -1,0 +1,101 @@
+// The program driver: from `program Name;` to the final `end.`, then the movie.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/movie/movie.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+void TCompiler::Compile(bool debug) {
+    if (State.MainCompiler) Error("C3959", "Sources not null");
+    State.CurrentCompiler = this;
+    State.CurrentScope = &Scope;
+    NextToken();
+    if (IsKeywordToken(tk::Unit)) return CompileUnitCheck();
+    CompileProgramHeader();
+    AddUsedUnit(*State.SystemUnit);
+    CompileUsedImplementations();
+    while (!IsKeywordToken(tk::Begin)) {
+        CompileDeclarations();
+        if (IsKeywordToken(tk::End)) Error("C7010", "BEGIN expected");
+    }
+    NextToken();
+    CompileMainBody();
+    if (!IfStack.empty()) Error("C6367", "Missing ENDIF");
+    MarkUsed(State, State.CurrentCodeItem);
+    for (const auto& item : State.CodeItems)
+        if (item->Forced) MarkUsed(State, item.get());
+    Output = KeptCode();
+    AssembleMovie(debug);
+}
+
+// A unit opened on its own is only checked; success is reported as C4400.
+void TCompiler::CompileUnitCheck() {
+    NextToken();
+    UnitName = RawText;
+    UpperName = ExpectIdent();
+    Expect(tk::Semicolon);
+    CompileInterface();
+    CompileImplementation();
+    Error("C4400", "Unit is ok");
+}
+
+void TCompiler::CompileProgramHeader() {
+    Expect(tk::Program);
+    OutputName = FileName();
+    if (const auto dot = OutputName.find_last_of('.');
+        dot != std::string::npos && OutputName.find('/', dot) == std::string::npos)
+        OutputName.erase(dot);
+    NamePrefix = State.ObfuscateNames ? "$_" : "tvr_" + RawText + "_";
+    UpperName = ExpectIdent();
+    State.MainCompiler = this;
+    Expect(tk::Semicolon);
+    State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+}
+
+void TCompiler::CompileMainBody() {
+    while (!IsKeywordToken(tk::End)) {
+        CompileStatement();
+        if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+    }
+    Expect(tk::End);
+    if (Value != ".") Error("C6364", ". expected");
+}
+
+// Statements: the trace of a string literal, until the statement compiler takes over.
+void TCompiler::CompileStatement() {
+    if (Accept(tk::Trace)) {
+        Expect(tk::LParen);
+        if (Kind != tk::String) Error("C7011", "String expected");
+        Bytes code = State.Pool.PushString(Value);
+        NextToken();
+        Expect(tk::RParen);
+        State.CurrentCodeItem->Code += code + static_cast<char>(act::Trace);
+        return;
+    }
+    Error("C7012", "Statement expected");
+}
+
+void TCompiler::CompileDeclarations() {
+    for (;;) {
+        if (IsKeywordToken(tk::Begin) || IsKeywordToken(tk::End)) return;
+        Error("C5660", "Unexpected token.");
+    }
+}
+
+Bytes TCompiler::KeptCode() const {
+    Bytes code;
+    for (const auto& item : State.CodeItems)
+        if (item->Marked || State.Options.NoOptimize) code += item->Code;
+    return code;
+}
+
+void TCompiler::AssembleMovie(bool debug) {
+    const TMovieSettings& s = State.Movie.Settings;
+    if (s.FrameWidth > MaxFrameDimension || s.FrameHeight > MaxFrameDimension)
+        Error("C7013", "Frame size above " + std::to_string(MaxFrameDimension) + " pixels");
+    const Bytes tags = MovieTags(State.Movie, DoActionTag(State.Pool, Output), debug,
+                                 State.Options.DebugPasswordHash);
+    Output = MakeMovie(s.SwfVersion, s.FrameWidth, s.FrameHeight, s.FrameRate, 1, tags);
+}
+
+}  // namespace tarvic

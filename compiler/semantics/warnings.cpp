@@ -1,0 +1,9 @@
+#include "compiler/semantics/warnings.h"
+
+namespace tarvic {
+
+std::string WarningText(const TWarning& w) {
+    return w.FileName + " (" + std::to_string(w.Line) + ") " + w.Message;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,38 @@
+// Error types shared by the whole compiler.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvic {
+
+// Every encoded value, tag, action record and file image is a string of 8-bit bytes.
+using Bytes = std::string;
+
+// A compile error: the first problem ends the compile, at a source position.
+class CompilerException : public std::runtime_error {
+public:
+    CompilerException(std::string code, const std::string& message, std::string fileName,
+                      int column, int line)
+        : std::runtime_error(message), Code(std::move(code)), Line(line), Column(column),
+          FileName(std::move(fileName)) {}
+
+    std::string Code;
+    int Line;
+    int Column;
+    std::string FileName;
+};
+
+// The editor text ended before the program did; carries no position.
+class EndOfFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failure without a source position: an unreadable source, an unwritable movie, a font.
+class CompileFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tarvic

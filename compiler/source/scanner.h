@@ -1,0 +1,46 @@
+// The token scanner: pulled one token at a time by the compiler.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "compiler/source/reader.h"
+#include "compiler/source/tokens.h"
+
+namespace tarvic {
+
+class TParser : public TSource {
+public:
+    explicit TParser(std::unique_ptr<TSourceProvider> provider) : TSource(std::move(provider)) {}
+
+    void Scan();
+    virtual void NextToken();
+
+    TTokenKind Classify(std::initializer_list<TTokenKind> keywords);
+    bool Accept(TTokenKind kind);
+    void Expect(TTokenKind kind);
+    void ExpectText(std::string_view text);
+    std::string ExpectIdent();
+
+    // True when the current token is the keyword, whatever its kind after a lookup.
+    bool IsKeywordToken(TTokenKind keyword) const { return Value == Keywords[keyword]; }
+
+    TTokenKind Kind = tk::Ident;
+    int Depth = 0;  // with scopes passed by the last name lookup
+
+protected:
+    // Skips the comment whose opening token was just scanned.
+    void SkipComment();
+    // ExpectIdent accepts a looked-up name only when it was declared in an outer scope.
+    virtual bool LastSymbolDeclaredHere() const { return false; }
+
+private:
+    void ScanString();
+    void ScanHex();
+    void ScanNumber();
+    void ScanIdent();
+    void ScanSymbol();
+};
+
+}  // namespace tarvic

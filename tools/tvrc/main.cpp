@@ -1,0 +1,157 @@
+// tvrc: the command-line compiler.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/semantics/compile_entry.h"
+#include "compiler/source/errors.h"
+
+namespace {
+
+constexpr const char* Usage = R"(usage: tvrc [options] FILE
+Compiles FILE, a program (.tvr) or a unit (.pas), into a Flash movie.
+
+  (no option)      compile as the environment's Run command does: write FILE's path
+                   with the extension .swf, beside FILE
+  --check          compile only: build the whole movie, write nothing
+  --debug          build a movie that the Flash debugger may attach to
+  --obfuscate      use short movie-side names
+  --no-optimize    keep all generated code, reached or not
+  --units DIR      the units folder (default: the "units" folder beside tvrc,
+                   or one level up)
+  --codepage NAME  code page of double-quoted strings: utf-8 (default) or
+                   windows-1252
+  --help           show this text
+
+A unit is only checked; success is the note "C4400: Unit is ok".
+Diagnostics go to stderr, one line each:
+  FILE:LINE:COLUMN: warning CODE: MESSAGE
+  FILE:LINE:COLUMN: error CODE: MESSAGE
+  tvrc: error: MESSAGE                 (failures without a position)
+Exit status: 0 success, 1 compile error, 2 bad usage or unreadable FILE.
+)";
+
+struct TArguments {
+    std::string File;
+    bool Check = false;
+    bool Debug = false;
+    bool Obfuscate = false;
+    tarvic::TCompileOptions Options;
+    bool UnitsGiven = false;
+};
+
+int UsageError(const std::string& message) {
+    std::cerr << "tvrc: error: " << message << "\n" << "Try 'tvrc --help'.\n";
+    return 2;
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The environment's rule: the units folder beside the program, or one level up.
+std::string DefaultUnitsFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const auto here = exe.parent_path();
+    for (const auto& candidate : {here / "units", here.parent_path() / "units"})
+        if (std::filesystem::is_directory(candidate, ec)) return WithSlash(candidate.string());
+    return {};
+}
+
+// Parses the command line; returns an exit status when it should end the run.
+std::optional<int> ParseArguments(int argc, char** argv, TArguments& args) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help") {
+            std::cout << Usage;
+            return 0;
+        } else if (a == "--check") args.Check = true;
+        else if (a == "--debug") args.Debug = true;
+        else if (a == "--obfuscate") args.Obfuscate = true;
+        else if (a == "--no-optimize") args.Options.NoOptimize = true;
+        else if (a == "--units" || a == "--codepage") {
+            if (i + 1 >= argc) return UsageError(a + " needs a value");
+            const std::string value = argv[++i];
+            if (a == "--units") {
+                args.Options.UnitsFolder = WithSlash(value);
+                args.UnitsGiven = true;
+            } else if (auto cp = tarvic::CodePageByName(value)) {
+                args.Options.CodePage = *cp;
+            } else {
+                return UsageError("unknown code page '" + value + "' (utf-8 or windows-1252)");
+            }
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option '" + a + "'");
+        } else if (!args.File.empty()) {
+            return UsageError("more than one FILE");
+        } else {
+            args.File = a;
+        }
+    }
+    if (args.File.empty()) return UsageError("no FILE given");
+    return std::nullopt;
+}
+
+std::string Position(const std::string& file, int line, int column) {
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+}
+
+void PrintWarnings(const tarvic::TWarnings& warnings) {
+    for (const auto& w : warnings)
+        std::cerr << Position(w.FileName, w.Line, w.Column) << "warning " << w.Code << ": "
+                  << w.Message << "\n";
+}
+
+int Compile(const TArguments& args, const std::vector<std::string>& lines) {
+    tarvic::TWarnings warnings;
+    try {
+        tarvic::CompileSource(args.File, lines, !args.Check, args.Debug, args.Obfuscate,
+                              args.Options, warnings);
+        PrintWarnings(warnings);
+        return 0;
+    } catch (const tarvic::CompilerException& e) {
+        PrintWarnings(warnings);
+        const bool unitOk = e.Code == "C4400";
+        std::cerr << Position(e.FileName, e.Line, e.Column) << (unitOk ? "note " : "error ")
+                  << e.Code << ": " << e.what() << "\n";
+        return unitOk ? 0 : 1;
+    } catch (const std::exception& e) {
+        PrintWarnings(warnings);
+        std::cerr << "tvrc: error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TArguments args;
+    if (auto status = ParseArguments(argc, argv, args)) return *status;
+    if (!args.UnitsGiven) args.Options.UnitsFolder = DefaultUnitsFolder();
+
+    std::ifstream in(args.File, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(args.File, ec)) {
+        std::cerr << "tvrc: error: cannot read " << args.File << ": "
+                  << (std::filesystem::is_directory(args.File, ec) ? "is a folder" : std::strerror(errno))
+                  << "\n";
+        return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::cerr << "tvrc: error: cannot read " << args.File << "\n";
+        return 2;
+    }
+    return Compile(args, tarvic::SplitLines(text));
+}
