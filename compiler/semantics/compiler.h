@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/codegen/expression.h"
 #include "compiler/semantics/compile_state.h"
 #include "compiler/source/scanner.h"
 
@@ -55,6 +56,91 @@ public:
     int UnitState = 0;
     TScope Scope;
 
+
+    // Names and scopes.
+    TTokenKind Lookup(TScope* start = nullptr);
+    TSymbol* FindMember(TSymbol* first, bool consume);
+    TSymbol* RequireMember(TClassDef* cls);
+    void Reference(TSymbol* symbol);  // records a use in the current code item
+    Bytes PushString(const Bytes& s) { return State.Pool.PushString(s); }
+
+    // Declarations.
+    void CompileConstDeclaration();
+    TConstantValue ConstExpression();
+    std::int32_t ConstInteger();
+    Bytes CompileArrayItems(TArray* type);
+    Bytes CompileVarDeclaration(TSymbol* owner, bool local);
+    void CompileTypeDeclaration();
+    TSymbol* ReadType();
+    Bytes ArrayInitCode(TArray* type);
+    Bytes InitialValueCode(TSymbol* type);
+    TPrototype* CompileProceduralType(const std::string& name, bool isProcedure);
+
+    // Expressions.
+    TExpression CompileExpression();
+    TExpression CompileSimpleExpression();
+    TExpression CompileTerm();
+    TExpression CompileFactor();
+    TExpression CompileBuiltin(TTokenKind keyword);
+    void CompileSelectors(TExpression& e);
+    bool IsNumeric(TSymbol* type) const;
+    bool IsClassLike(TSymbol* type) const;
+    std::int64_t FullMask(TSet* enumeration) const;
+
+    // Designators and calls.
+    Bytes ImplicitObjectCode();
+    void CompileInstance(TInstance& r);
+    void VariableInstance(TVariable* v, TInstance& r, bool selectors = true);
+    void ParameterInstance(TParameter* p, TInstance& r);
+    void CompileInstanceSelectors(TInstance& r);
+    Bytes CallByName(TMethod* routine);
+    Bytes CompileCall(TMethod* routine, const Bytes* object);
+    Bytes CompileArguments(TPrototype* prototype, int& count);
+    Bytes CompileArrayIndices(TArray*& type);
+    Bytes ConstantCode(const TConstantValue& value);
+    Bytes StoreVariableCode(TVariable* v, const Bytes& value);
+
+    // Typed values.
+    Bytes CompileValueFor(TSymbol* type);
+    Bytes ExpectString();
+    Bytes ExpectInteger(const char* code = "C2513");
+    Bytes ExpectNumber();
+    Bytes ExpectBoolean();
+    Bytes ExpectSet(TSetOf* type);
+    Bytes ExpectObject();
+    Bytes ExpectRoutineValue();
+    Bytes ArrayLiteral(TArray* type);
+    Bytes CompileAssignedValue(TSymbol* type);
+    std::int64_t SetLiteralMask(TSet* enumeration);
+
+    // Statements.
+    Bytes CompileStatement();
+    Bytes CompileCompound();
+    Bytes CompileIf();
+    Bytes CompileWhile();
+    Bytes CompileRepeat();
+    Bytes CompileFor();
+    Bytes CompileCase();
+    Bytes CompileWith();
+    Bytes CompileWithMember();
+    Bytes CompileNamedStatement();
+    Bytes CompleteAssignmentOrCall(TInstance& r);
+    Bytes CompileIncDec(bool inc);
+    Bytes CompileIncludeExclude(bool include);
+    Bytes CompileTrace();
+    Bytes CompileSort();
+    Bytes CompileExit();
+
+    // Code generation state.
+    Bytes ExitSequence;
+    TMethod* CurrentRoutine = nullptr;
+    TClassDef* CurrentClass = nullptr;
+    int WithDepth = 0;
+    TInstance* WithInstance = nullptr;
+    TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
+    TSymbol* TargetType = nullptr;
+    int ClosureCounter = 0;
+
 protected:
     bool LastSymbolDeclaredHere() const override;
 
@@ -62,9 +148,24 @@ private:
     void CompileUnitCheck();
     void CompileProgramHeader();
     void CompileMainBody();
-    void CompileStatement();
     Bytes KeptCode() const;
     void AssembleMovie(bool debug);
+    TSymbol* NewAnonymous(std::unique_ptr<TSymbol> type);
+    TExpression CompileNameFactor();
+    TExpression CompileSetOrObjectLiteral();
+    TExpression CompileTypecast(TSymbol* type);
+    Bytes BooleanToInteger(const Bytes& code);
+    Bytes VariantArguments(int& count);
+    Bytes RecordFieldGroup(TRecord* record);
+    TSymbol* ReadEnumeration();
+    Bytes WithBody(const TInstance& subject, std::size_t remaining);
+    struct TCaseLabel {
+        Bytes Low;
+        Bytes High;  // empty for a value label
+    };
+    Bytes CaseTests(const std::vector<TCaseLabel>& labels, const Bytes& branch);
+    Bytes Branch(bool conditional, std::int64_t offset, const TPosition& at);
+    Bytes CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;
 };

@@ -54,31 +54,53 @@ void TCompiler::CompileProgramHeader() {
 
 void TCompiler::CompileMainBody() {
     while (!IsKeywordToken(tk::End)) {
-        CompileStatement();
+        State.CurrentCodeItem->Code += CompileStatement();
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
     Expect(tk::End);
     if (Value != ".") Error("C6364", ". expected");
 }
 
-// Statements: the trace of a string literal, until the statement compiler takes over.
-void TCompiler::CompileStatement() {
-    if (Accept(tk::Trace)) {
-        Expect(tk::LParen);
-        if (Kind != tk::String) Error("C7011", "String expected");
-        Bytes code = State.Pool.PushString(Value);
-        NextToken();
-        Expect(tk::RParen);
-        State.CurrentCodeItem->Code += code + static_cast<char>(act::Trace);
-        return;
+namespace {
+
+// Kinds of names that a declaration may declare again when they come from outside.
+bool IsRedeclarableKind(TTokenKind kind) {
+    switch (kind) {
+    case tk::Variable: case tk::Parameter: case tk::PropertySym: case tk::Routine:
+    case tk::ProceduralType: case tk::ClassSym: case tk::Constant: return true;
+    default: return false;
     }
-    Error("C7012", "Statement expected");
 }
 
+}  // namespace
+
+// Each section keyword is consumed once; the declarations after the first start with
+// their name, which continues the section when it is new here.
 void TCompiler::CompileDeclarations() {
+    constexpr TTokenKind None = 255;
+    TTokenKind section = None;
     for (;;) {
-        if (IsKeywordToken(tk::Begin) || IsKeywordToken(tk::End)) return;
-        Error("C5660", "Unexpected token.");
+        TTokenKind kind = Classify({tk::Var, tk::Type, tk::Const, tk::Begin, tk::End,
+                                    tk::Procedure, tk::Function, tk::Constructor});
+        if (kind == tk::Ident || IsSymbolKind(kind)) {
+            kind = Lookup();
+            if (kind == tk::Ident || (IsRedeclarableKind(kind) && State.LastSymbol->DeclScope != &Scope))
+                kind = section;
+        } else if (kind == tk::Var || kind == tk::Type || kind == tk::Const) {
+            NextToken();
+            section = kind;
+        }
+        switch (kind) {
+        case tk::Var:
+            CompileVarDeclaration(nullptr, false);
+            Expect(tk::Semicolon);
+            break;
+        case tk::Type: CompileTypeDeclaration(); break;
+        case tk::Const: CompileConstDeclaration(); break;
+        case tk::Begin:
+        case tk::End: return;
+        default: Error("C5660", "Unexpected token.");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Symbols, scopes and code items: what declarations create and lookups find.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@ namespace tarvic {
 
 class TSymbol;
 class TCompiler;
+class TClassDef;
+class TPrototype;
+class TParameter;
+class TConstant;
+class TSetOf;
+class TMethod;
 
 struct TScope {
     TSymbol* First = nullptr;  // the most recent declaration
@@ -50,9 +57,32 @@ public:
     TPosition Position;  // just after the name in its declaration
 };
 
+// Owns the symbols of one list (a structure's members, a prototype's parameters).
+using TSymbolStore = std::vector<std::unique_ptr<TSymbol>>;
+
+// The value of a constant and of the compile-time evaluator.
+struct TConstantValue {
+    enum Kind : std::uint8_t { None = 0, Nil, Boolean, Integer, Real, String, VariableBacked, Enumeration };
+    Kind ValueKind = None;
+    std::int64_t IntValue = 0;
+    long double RealValue = 0;
+    std::string TextValue;
+    Bytes ValueCode;  // VariableBacked: the code that reads the backing variable
+    TSymbol* BackingType = nullptr;  // VariableBacked: the array type of the backing variable
+
+    bool IsNumber() const { return ValueKind == Integer || ValueKind == Real; }
+    long double AsReal() const { return ValueKind == Integer ? static_cast<long double>(IntValue) : RealValue; }
+};
+
 class TBaseType final : public TSymbol {
 public:
     using TSymbol::TSymbol;
+};
+
+class TBaseTypeAlias final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    TSymbol* Target = nullptr;
 };
 
 class TVariable : public TSymbol {
@@ -65,6 +95,139 @@ public:
     bool IsAssigned = false;
 };
 
+class TParameter final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    bool IsConst = false;
+    int VarIndex = 0;
+    TSymbol* ParamType = nullptr;
+    Bytes DefaultCode;
+    int Register = 0;
+    TParameter* NextParam = nullptr;  // the parameter declared before it
+};
+
+class TPrototype final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    TParameter* FirstParam = nullptr;  // the last declared; runs backwards through NextParam
+    int ParamCount = 0;
+    int NextRegister = 2;
+    TSymbol* ResultType = nullptr;
+    TVariable* ResultVar = nullptr;
+    bool OfObject = false;
+    int VarCount = 0;
+    TSymbolStore Params;  // owns the parameters and the result variable
+
+    // The parameters in declaration order.
+    std::vector<TParameter*> ParamsInOrder() const;
+};
+
+class TProperty final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    bool IsClassProperty = false;
+    TSymbol* PropType = nullptr;
+    bool IsReadOnly = false;
+    bool IsWriteOnly = false;
+    bool IsDeprecated = false;
+    TClassDef* OwnerClass = nullptr;
+    std::unique_ptr<TPrototype> IndexParams;
+    TSymbol* Reader = nullptr;
+    TSymbol* Writer = nullptr;
+};
+
+class TStructure : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    TScope Members;  // Members.First is the first member; Members.Parent the parent scope
+    Bytes InitCode;
+    TSymbolStore OwnedMembers;
+
+    TSymbol* AddMember(std::unique_ptr<TSymbol> member);
+};
+
+class TRecord final : public TStructure {
+public:
+    using TStructure::TStructure;
+    int FieldCount = 0;
+};
+
+class TFunction : public TStructure {
+public:
+    using TStructure::TStructure;
+    TPrototype* Prototype = nullptr;
+};
+
+class TMethod final : public TFunction {
+public:
+    using TFunction::TFunction;
+    bool IsClassMethod = false;
+    bool IsVirtual = false;
+    bool IsAbstract = false;
+    bool IsImplicit = false;
+    std::string AliasName;
+    TParameter* AliasReceiver = nullptr;
+    Bytes Body;
+    TClassDef* OwnerClass = nullptr;
+    std::string ExternalPath;
+    int ExternalByte = -1;  // an action byte the routine stands for, or -1
+    bool IsConstructor = false;
+    std::string MemberName;
+    TMethod* NextMethod = nullptr;
+    std::unique_ptr<TPrototype> OwnedPrototype;
+};
+
+class TClassDef final : public TStructure {
+public:
+    using TStructure::TStructure;
+    bool IsExternal = false;
+    bool IsUserClass = false;
+    bool IsForward = false;
+    TClassDef* ParentClass = nullptr;
+    TMethod* Constructor = nullptr;
+    TSymbol* SelfRef = nullptr;
+    TProperty* DefaultProperty = nullptr;
+    Bytes PrototypeCode;
+};
+
+class TConstant final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    TConstantValue Value;
+    TSymbol* ConstType = nullptr;
+};
+
+class TArray final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    bool IsOpen = false;
+    std::int32_t Low = 0;
+    std::int32_t High = 0;
+    TSymbol* ElementType = nullptr;
+};
+
+class TSetOf final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    class TSet* BaseEnum = nullptr;
+};
+
+class TSet final : public TSymbol {
+public:
+    TSet(TTokenKind kind, TScope* declScope, TPosition position);
+    TConstant* FirstValue = nullptr;
+    TConstant* LastValue = nullptr;
+    int ValueCount = 0;
+    std::unique_ptr<TSetOf> SetType;
+};
+
+class TReference final : public TSymbol {
+public:
+    using TSymbol::TSymbol;
+    bool IsComplete = false;
+    TClassDef* RefClass = nullptr;
+};
+
 class TUnit final : public TSymbol {
 public:
     using TSymbol::TSymbol;
@@ -74,5 +237,27 @@ public:
 
 // Walks a symbol list through Next comparing upper-case names.
 TSymbol* FindIn(TSymbol* first, const std::string& name);
+
+// Follows aliases to the type they name.
+TSymbol* ResolveAlias(TSymbol* type);
+
+template <class T, TTokenKind Kind>
+T* As(TSymbol* s) {
+    return s && s->SymKind == Kind ? static_cast<T*>(s) : nullptr;
+}
+inline TArray* AsArray(TSymbol* s) { return As<TArray, tk::ArrayType>(s); }
+inline TRecord* AsRecord(TSymbol* s) { return As<TRecord, tk::RecordType>(s); }
+inline TSet* AsEnum(TSymbol* s) { return As<TSet, tk::EnumType>(s); }
+inline TSetOf* AsSetOf(TSymbol* s) { return As<TSetOf, tk::SetType>(s); }
+inline TClassDef* AsClass(TSymbol* s) { return As<TClassDef, tk::ClassSym>(s); }
+inline TPrototype* AsPrototype(TSymbol* s) { return As<TPrototype, tk::ProceduralType>(s); }
+inline TMethod* AsRoutine(TSymbol* s) { return As<TMethod, tk::Routine>(s); }
+inline TVariable* AsVariable(TSymbol* s) { return As<TVariable, tk::Variable>(s); }
+inline TParameter* AsParameter(TSymbol* s) { return As<TParameter, tk::Parameter>(s); }
+inline TConstant* AsConstant(TSymbol* s) { return As<TConstant, tk::Constant>(s); }
+inline TProperty* AsProperty(TSymbol* s) { return As<TProperty, tk::PropertySym>(s); }
+inline TUnit* AsUnit(TSymbol* s) { return As<TUnit, tk::UnitSym>(s); }
+inline TBaseTypeAlias* AsAlias(TSymbol* s) { return As<TBaseTypeAlias, tk::BaseTypeAlias>(s); }
+inline TReference* AsReference(TSymbol* s) { return As<TReference, tk::ClassRef>(s); }
 
 }  // namespace tarvic

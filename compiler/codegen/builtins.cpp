@@ -1,0 +1,120 @@
+// The built-in functions of the expression level.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+}  // namespace
+
+TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
+    const TBaseTypes& t = State.Types;
+    NextToken();
+    Expect(tk::LParen);
+    auto integerArg = [&] {
+        TExpression e = CompileExpression();
+        if (ResolveAlias(e.DataType) != t.Integer) Error("C1482", "Integer expected");
+        return e;
+    };
+    auto stringArg = [&] {
+        TExpression e = CompileExpression();
+        if (e.DataType != t.String && e.DataType != t.Char) Error("C1136", "String expected");
+        return e;
+    };
+    TExpression result;
+    switch (keyword) {
+    case tk::IntToStr:
+        result = {integerArg().Code, t.String};
+        break;
+    case tk::FloatToStr: {
+        TExpression e = CompileExpression();
+        if (ResolveAlias(e.DataType) != t.Double) Error("C1200", "Double expected");
+        result = {e.Code, t.String};
+        break;
+    }
+    case tk::BoolToStr: {
+        TExpression e = CompileExpression();
+        if (e.DataType != t.Boolean) Error("C1219", "Boolean expected");
+        result = {e.Code, t.String};
+        break;
+    }
+    case tk::Trunc: {
+        TExpression e = CompileExpression();
+        if (ResolveAlias(e.DataType) != t.Double) Error("C1209", "Double expected");
+        result = {e.Code + Op(act::ToInteger), t.Integer};
+        break;
+    }
+    case tk::Pos: {
+        TExpression sub = stringArg();
+        Expect(tk::Comma);
+        TExpression s = stringArg();
+        result = {MergePushes(sub.Code + PushInteger(1) + s.Code + PushString("indexOf")) +
+                      Op(act::CallMethod) + Op(act::Increment),
+                  t.Integer};
+        break;
+    }
+    case tk::Copy: {
+        TExpression s = stringArg();
+        Expect(tk::Comma);
+        TExpression index = integerArg();
+        Expect(tk::Comma);
+        TExpression count = integerArg();
+        result = {s.Code + index.Code + count.Code + Op(act::MBStringExtract), s.DataType};
+        break;
+    }
+    case tk::Length: {
+        TExpression e = CompileExpression();
+        if (e.DataType == t.String) result = {e.Code + Op(act::MBStringLength), t.Integer};
+        else if (AsArray(ResolveAlias(e.DataType))) result = {e.Code + State.Pool.GetMemberCode("length"), t.Integer};
+        else Error("C1285", "String or Array expected");
+        break;
+    }
+    case tk::Ord: {
+        TExpression e = CompileExpression();
+        if (AsEnum(ResolveAlias(e.DataType))) result = {e.Code, t.Integer};
+        else if (e.DataType == t.Boolean) result = {BooleanToInteger(e.Code), t.Integer};
+        else if (e.DataType == t.Char) result = {e.Code + Op(act::MBCharToAscii), t.Integer};
+        else Error("C1709", "Char expected");
+        break;
+    }
+    case tk::Chr:
+        result = {integerArg().Code + Op(act::MBAsciiToChar), t.Char};
+        break;
+    case tk::Abs: {
+        TExpression e = CompileExpression();
+        if (!IsNumeric(e.DataType)) Error("C1264", "Number expected");
+        result = {e.Code + Op(act::PushDuplicate) + PushInteger(0) + Op(act::Greater) + IfRecord(10) +
+                      PushInteger(0) + Op(act::StackSwap) + Op(act::Subtract),
+                  e.DataType};
+        break;
+    }
+    default: {  // High, Low
+        const bool high = keyword == tk::High;
+        const TTokenKind kind = (Kind == tk::Ident || IsSymbolKind(Kind)) ? Lookup() : Kind;
+        if (kind == tk::BaseType || kind == tk::BaseTypeAlias || kind == tk::ProceduralType || kind == tk::ClassSym) {
+            TSymbol* type = State.LastSymbol;
+            TSet* enumeration = AsEnum(ResolveAlias(type));
+            if (!enumeration) Error(high ? "C1716" : "C1734", "Unexpected type");
+            NextToken();
+            TConstant* bound = high ? enumeration->LastValue : enumeration->FirstValue;
+            result = {PushInteger(static_cast<std::int32_t>(bound->Value.IntValue)), type};
+            break;
+        }
+        TExpression e = CompileExpression();
+        TArray* array = AsArray(ResolveAlias(e.DataType));
+        if (!array) Error(high ? "C1296" : "C1357", "Array variable expected");
+        if (!array->IsOpen) result = {PushInteger(high ? array->High : array->Low), t.Integer};
+        else if (high) result = {e.Code + State.Pool.GetMemberCode("length") + Op(act::Decrement), t.Integer};
+        else result = {PushInteger(0), t.Integer};
+    }
+    }
+    Expect(tk::RParen);
+    return result;
+}
+
+}  // namespace tarvic

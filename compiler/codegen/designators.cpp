@@ -1,0 +1,318 @@
+// Designators and calls: names followed by selectors, for reading and for assigning.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+}  // namespace
+
+Bytes TCompiler::ImplicitObjectCode() {
+    if (Depth < WithDepth) {
+        LoadOp = act::GetVariable;
+        StoreOp = act::SetVariable;
+        return {};
+    }
+    LoadOp = act::GetMember;
+    StoreOp = act::SetMember;
+    return PushRegister(1);
+}
+
+Bytes TCompiler::ConstantCode(const TConstantValue& value) {
+    switch (value.ValueKind) {
+    case TConstantValue::Integer:
+    case TConstantValue::Enumeration:
+        return PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value.IntValue))));
+    case TConstantValue::Real: return PushDouble(static_cast<double>(value.RealValue));
+    case TConstantValue::String: return PushString(value.TextValue);
+    case TConstantValue::Boolean: return PushBoolean(value.IntValue != 0);
+    case TConstantValue::Nil: return PushNull();
+    case TConstantValue::VariableBacked: return value.ValueCode;
+    default: return PushUndefined();
+    }
+}
+
+Bytes TCompiler::StoreVariableCode(TVariable* v, const Bytes& value) {
+    if (v->Register) return MergePushes(value) + StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
+    return MergePushes(PushString(v->MovieName) + value + Op(act::SetVariable));
+}
+
+void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
+    TSymbol* owner = v->Owner;
+    if (!owner) {
+        r.ReadPrefix = r.AssignPrefix = PushString(v->MovieName);
+        r.GetSuffix = Op(act::GetVariable);
+        r.SetSuffix = Op(act::SetVariable);
+    } else if (AsClass(owner) || AsRecord(owner)) {
+        r.ReadPrefix = r.AssignPrefix = MergePushes(ImplicitObjectCode() + PushString(v->MovieName));
+        r.GetSuffix = Op(LoadOp);
+        r.SetSuffix = Op(StoreOp);
+    } else if (AsRoutine(owner) && v->Register) {
+        r.ReadPrefix = r.AssignPrefix = Bytes();
+        r.GetSuffix = PushRegister(static_cast<std::uint8_t>(v->Register));
+        r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
+    } else if (AsRoutine(owner)) {
+        r.ReadPrefix = r.AssignPrefix = PushString(v->MovieName);
+        r.GetSuffix = Op(act::GetVariable);
+        r.SetSuffix = Op(act::DefineLocal);
+    } else {
+        Error("C2308", "Variable instance for " + owner->Name);
+    }
+    r.Readable = r.Assignable = true;
+    r.Symbol = v;
+    r.DataType = v->VarType;
+    if (selectors) CompileInstanceSelectors(r);
+}
+
+void TCompiler::ParameterInstance(TParameter* p, TInstance& r) {
+    if (p->Register) {
+        r.GetSuffix = PushRegister(static_cast<std::uint8_t>(p->Register));
+        r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(p->Register)) + Op(act::Pop);
+    } else {
+        r.ReadPrefix = r.AssignPrefix = PushString(p->MovieName);
+        r.GetSuffix = Op(act::GetVariable);
+        r.SetSuffix = Op(act::DefineLocal);
+    }
+    r.Readable = true;
+    r.Assignable = !p->IsConst;
+    r.Symbol = p;
+    r.DataType = p->ParamType;
+    CompileInstanceSelectors(r);
+}
+
+void TCompiler::CompileInstance(TInstance& r) {
+    const std::string written = RawText;
+    switch (Lookup()) {
+    case tk::Variable: {
+        auto* v = static_cast<TVariable*>(State.LastSymbol);
+        const int depth = Depth;
+        NextToken();
+        Depth = depth;
+        Reference(v);
+        VariableInstance(v, r);
+        return;
+    }
+    case tk::Parameter: {
+        auto* p = static_cast<TParameter*>(State.LastSymbol);
+        NextToken();
+        Reference(p);
+        ParameterInstance(p, r);
+        return;
+    }
+    case tk::Routine: {
+        auto* routine = static_cast<TMethod*>(State.LastSymbol);
+        NextToken();
+        r.ReadPrefix = r.AssignPrefix = CallByName(routine);
+        r.Symbol = routine;
+        return;
+    }
+    default: Error("C2404", "Unknown instance " + written);
+    }
+}
+
+// Arguments of a call on a Variant member: whole expressions, the last pushed first.
+Bytes TCompiler::VariantArguments(int& count) {
+    Expect(tk::LParen);
+    Bytes args;
+    count = 0;
+    while (!Accept(tk::RParen)) {
+        args.insert(0, CompileExpression().Code);
+        ++count;
+        if (Kind != tk::RParen) Expect(tk::Comma);
+    }
+    return args;
+}
+
+Bytes TCompiler::CompileArrayIndices(TArray*& type) {
+    Bytes code;
+    for (;;) {
+        TExpression index = CompileExpression();
+        if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C2513", "Integer expected");
+        if (!type->IsOpen && type->Low != 0) index.Code = SubtractCode(index.Code, PushInteger(type->Low));
+        code += index.Code;
+        TArray* next = AsArray(ResolveAlias(type->ElementType));
+        if (!next || Kind != tk::Comma) return code;
+        NextToken();
+        code += Op(act::GetMember);
+        type = next;
+    }
+}
+
+void TCompiler::CompileSelectors(TExpression& e) {
+    for (;;) {
+        TSymbol* type = ResolveAlias(e.DataType);
+        if (Accept(tk::Dot)) {
+            if (AsArray(type)) {
+                if (!IsKeywordToken(tk::Length)) Error("C1116", "Field expected");
+                NextToken();
+                e.Code += State.Pool.GetMemberCode("length");
+                e.DataType = State.Types.Integer;
+            } else if (TRecord* record = AsRecord(type)) {
+                auto* field = static_cast<TVariable*>(FindMember(record->Members.First, true));
+                if (!field) Error("C1116", "Field expected");
+                e.Code += State.Pool.GetMemberCode(field->MovieName);
+                e.DataType = ResolveAlias(field->VarType);
+            } else if (e.DataType == State.Types.Variant && (Kind == tk::Ident || IsSymbolKind(Kind))) {
+                const std::string name = RawText;
+                NextToken();
+                if (Kind == tk::LParen) {
+                    int count = 0;
+                    const Bytes args = VariantArguments(count);
+                    e.Code = MergePushes(args + PushInteger(count) + e.Code) + State.Pool.CallMethodCode(name);
+                } else {
+                    e.Code += State.Pool.GetMemberCode(name);
+                }
+            } else {
+                Error("C1357", "Class expected");
+            }
+        } else if (Accept(tk::LBracket)) {
+            if (e.DataType == State.Types.String) {
+                TExpression index = CompileExpression();
+                if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C1482", "Integer expected");
+                e.Code = MergePushes(index.Code + Op(act::Decrement) + PushInteger(1) + e.Code) +
+                         State.Pool.CallMethodCode("charAt");
+                e.DataType = State.Types.Char;
+            } else if (TArray* array = AsArray(type)) {
+                e.Code += CompileArrayIndices(array) + Op(act::GetMember);
+                e.DataType = ResolveAlias(array->ElementType);
+            } else if (e.DataType == State.Types.Variant || AsClass(type)) {
+                e.Code += CompileExpression().Code + Op(act::GetMember);
+                e.DataType = State.Types.Variant;
+            } else {
+                Error("C1110", "Array expected");
+            }
+            Expect(tk::RBracket);
+        } else {
+            return;
+        }
+    }
+}
+
+void TCompiler::CompileInstanceSelectors(TInstance& r) {
+    while (Kind == tk::Dot || Kind == tk::LBracket) {
+        if (!r.Readable) Error("C2878", "can't read this");
+        const Bytes current = r.ReadCode();
+        TSymbol* type = ResolveAlias(r.DataType);
+        if (Accept(tk::LBracket)) {
+            if (r.DataType == State.Types.String) {
+                TExpression index = CompileExpression();
+                if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C1482", "Integer expected");
+                r.AssignPrefix = r.ReadPrefix + current + PushInteger(1) + index.Code +
+                                 Op(act::Decrement) + Op(act::MBStringExtract);
+                r.SetSuffix = Op(act::Add2) + current + index.Code + Op(act::Increment) + current +
+                              Op(act::MBStringLength) + Op(act::MBStringExtract) + Op(act::Add2) + r.SetSuffix;
+                r.DataType = State.Types.Char;
+            } else if (TArray* array = AsArray(type)) {
+                r.ReadPrefix = current + CompileArrayIndices(array);
+                r.AssignPrefix = r.ReadPrefix;
+                r.GetSuffix = Op(act::GetMember);
+                r.SetSuffix = Op(act::SetMember);
+                r.DataType = array->ElementType;
+            } else if (r.DataType == State.Types.Variant || AsClass(type)) {
+                r.ReadPrefix = r.AssignPrefix = current + CompileExpression().Code;
+                r.GetSuffix = Op(act::GetMember);
+                r.SetSuffix = Op(act::SetMember);
+                r.DataType = State.Types.Variant;
+            } else {
+                Error("C4220", "Array expected");
+            }
+            Expect(tk::RBracket);
+            continue;
+        }
+        NextToken();  // .
+        if (AsArray(type)) {
+            if (!IsKeywordToken(tk::Length)) Error("C2885", "Unknow field");
+            NextToken();
+            r.ReadPrefix = r.AssignPrefix = current + PushString("length");
+            r.GetSuffix = Op(act::GetMember);
+            r.SetSuffix = Op(act::SetMember);
+            r.DataType = State.Types.Integer;
+        } else if (TRecord* record = AsRecord(type)) {
+            auto* field = static_cast<TVariable*>(FindMember(record->Members.First, true));
+            if (!field) Error("C2885", "Unknow field");
+            r.ReadPrefix = r.AssignPrefix = current + PushString(field->MovieName);
+            r.GetSuffix = Op(act::GetMember);
+            r.SetSuffix = Op(act::SetMember);
+            r.DataType = field->VarType;
+        } else if (r.DataType == State.Types.Variant && (Kind == tk::Ident || IsSymbolKind(Kind))) {
+            const std::string name = RawText;
+            NextToken();
+            if (Kind == tk::LParen) {
+                int count = 0;
+                const Bytes args = VariantArguments(count);
+                r.ReadPrefix = args + PushInteger(count) + current + State.Pool.CallMethodCode(name);
+                r.AssignPrefix.clear();
+                r.GetSuffix.clear();
+                r.SetSuffix.clear();
+            } else {
+                r.ReadPrefix = r.AssignPrefix = current + PushString(name);
+                r.GetSuffix = Op(act::GetMember);
+                r.SetSuffix = Op(act::SetMember);
+            }
+            r.DataType = State.Types.Variant;
+        } else {
+            Error("C2911", "Class expected");
+        }
+    }
+}
+
+Bytes TCompiler::CallByName(TMethod* routine) {
+    TPrototype* prototype = routine->Prototype;
+    if (!routine->MemberName.empty() && routine->MemberName[0] == '/' && prototype && prototype->ParamCount == 0) {
+        Reference(routine);
+        if (Accept(tk::LParen)) Expect(tk::RParen);
+        return State.Pool.GetVariableCode(routine->MemberName);
+    }
+    if (routine->ExternalPath.empty() || routine->ExternalByte >= 0) {
+        if (routine->OwnerClass) {
+            const Bytes object = ImplicitObjectCode();
+            return CompileCall(routine, object.empty() ? nullptr : &object);
+        }
+        return CompileCall(routine, nullptr);
+    }
+    const Bytes object = State.Pool.GetVariableCode(routine->ExternalPath);
+    return CompileCall(routine, &object);
+}
+
+Bytes TCompiler::CompileCall(TMethod* routine, const Bytes* object) {
+    Reference(routine);
+    Bytes args;
+    int count = 0;
+    if (Accept(tk::LParen)) {
+        if (routine->Prototype) args = CompileArguments(routine->Prototype, count);
+        Expect(tk::RParen);
+    }
+    if (object) return MergePushes(args + PushInteger(count) + *object + State.Pool.CallMethodCode(routine->MemberName));
+    if (routine->ExternalByte < 0)
+        return MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(routine->MemberName));
+    const Bytes action = Op(static_cast<std::uint8_t>(routine->ExternalByte));
+    if (count == 0) return action;
+    return MergePushes(args + PushInteger(count)) + action;
+}
+
+Bytes TCompiler::CompileArguments(TPrototype* prototype, int& count) {
+    Bytes args;
+    count = 0;
+    bool first = true;
+    for (TParameter* p : prototype->ParamsInOrder()) {
+        if (!first && Kind != tk::RParen) Expect(tk::Comma);
+        first = false;
+        Bytes arg;
+        if (Kind == tk::RParen && !p->DefaultCode.empty()) {
+            if (p->DefaultCode == Bytes(1, '\0')) continue;
+            arg = p->DefaultCode;
+        } else {
+            arg = CompileValueFor(p->ParamType);
+        }
+        args.insert(0, arg);
+        ++count;
+    }
+    return args;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,419 @@
+// The expression compiler: four precedence levels, each operator with its type rules.
+#include <cfloat>
+#include <cmath>
+
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+// The operator of the current token at a level: a symbol kind or a keyword spelled as a name.
+TTokenKind OperatorAt(const TCompiler& c, std::initializer_list<TTokenKind> symbols,
+                      std::initializer_list<TTokenKind> keywords) {
+    for (TTokenKind s : symbols)
+        if (c.Kind == s) return s;
+    if (c.Kind == tk::Ident || IsSymbolKind(c.Kind))
+        for (TTokenKind k : keywords)
+            if (c.Value == Keywords[k]) return k;
+    return tk::Ident;
+}
+
+}  // namespace
+
+TExpression TCompiler::CompileExpression() {
+    TExpression left = CompileSimpleExpression();
+    for (;;) {
+        const TTokenKind op = OperatorAt(*this, {tk::Equal, tk::NotEqual, tk::Less, tk::Greater, tk::LessEqual, tk::GreaterEqual}, {tk::In});
+        if (op == tk::Ident) return left;
+        NextToken();
+        TExpression right = CompileSimpleExpression();
+        TSymbol* const boolean = State.Types.Boolean;
+        const bool numbers = IsNumeric(left.DataType) && IsNumeric(right.DataType);
+        const bool sameSymbol = left.DataType == right.DataType;
+        const bool objects = IsClassLike(left.DataType) && IsClassLike(right.DataType);
+        Bytes code = left.Code + right.Code;
+        switch (op) {
+        case tk::Equal: {
+            TSymbol* l = ResolveAlias(left.DataType);
+            TSymbol* r = ResolveAlias(right.DataType);
+            if (l == State.Types.Char && r == State.Types.String) l = r;
+            if (r == State.Types.Char && l == State.Types.String) r = l;
+            if (!(l == r || (IsClassLike(l) && IsClassLike(r)) || numbers)) Error("C0769", "Type mismatch");
+            code += Op(act::Equals2);
+            break;
+        }
+        case tk::NotEqual:
+            if (!(sameSymbol || objects || numbers)) Error("C0625", "Type mismatch");
+            code += Op(act::Equals2) + Op(act::Not);
+            break;
+        case tk::Less:
+            if (!(sameSymbol || numbers)) Error("C0595", "Type mismatch");
+            code += Op(act::Less2);
+            break;
+        case tk::Greater:
+            if (!(sameSymbol || numbers)) Error("C0571", "Type mismatch");
+            code += Op(act::Greater);
+            break;
+        case tk::LessEqual:
+            if (!(sameSymbol || numbers)) Error("C0607", "Type mismatch");
+            code += Op(act::Greater) + Op(act::Not);
+            break;
+        case tk::GreaterEqual:
+            if (!(sameSymbol || numbers)) Error("C0583", "Type mismatch");
+            code += Op(act::Less2) + Op(act::Not);
+            break;
+        default: {  // in
+            TSet* element = AsEnum(ResolveAlias(left.DataType));
+            TSetOf* set = AsSetOf(ResolveAlias(right.DataType));
+            if (!element || !set || set->BaseEnum != element) Error("C835", "unexpected type");
+            code = MergePushes(PushInteger(0) + right.Code + PushInteger(1) + left.Code) +
+                   Op(act::BitLShift) + Op(act::BitAnd) + Op(act::Equals2) + Op(act::Not);
+        }
+        }
+        left.Code = std::move(code);
+        left.DataType = boolean;
+    }
+}
+
+TExpression TCompiler::CompileSimpleExpression() {
+    TExpression left = CompileTerm();
+    for (;;) {
+        const TTokenKind op = OperatorAt(*this, {tk::Plus, tk::Minus}, {tk::Or, tk::Xor});
+        if (op == tk::Ident) return left;
+        NextToken();
+        TExpression right = CompileTerm();
+        TSymbol* const integer = State.Types.Integer;
+        TSymbol* const boolean = State.Types.Boolean;
+        TSymbol* const variant = State.Types.Variant;
+        switch (op) {
+        case tk::Plus: {
+            if (left.DataType == variant) {
+                if (right.DataType == variant) {
+                    left.Code += right.Code + Op(act::Add2);
+                    continue;
+                }
+                left.DataType = right.DataType;
+            }
+            if (left.DataType == State.Types.String || left.DataType == State.Types.Char) {
+                if (right.DataType != State.Types.String && right.DataType != State.Types.Char && right.DataType != variant)
+                    Error("C0409", "String expected");
+                left.Code += right.Code + Op(act::StringAdd);
+                left.DataType = State.Types.String;
+            } else if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
+                left.Code += right.Code + Op(act::Add2);
+                if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
+            } else {
+                TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
+                if (!set) Error("C0418", "Integer or Double expected");
+                TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
+                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
+                left.Code += right.Code + Op(act::BitOr);
+            }
+            break;
+        }
+        case tk::Minus: {
+            if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
+                left.Code = SubtractCode(left.Code, right.Code);
+                if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
+            } else {
+                TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
+                if (!set) Error("C0429", "Integer or Double expected");
+                TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
+                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
+                const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)));
+                left.Code += SubtractCode(PushInteger(mask), right.Code) + Op(act::BitAnd);
+            }
+            break;
+        }
+        case tk::Or: {
+            if (left.DataType == variant) left.DataType = right.DataType;
+            if (left.DataType == integer && right.DataType == integer) left.Code += right.Code + Op(act::BitOr);
+            else if (left.DataType == boolean && right.DataType == boolean) left.Code += right.Code + Op(act::Or);
+            else Error("C0443", "Integer or Boolean expected");
+            break;
+        }
+        default: {  // xor
+            TSymbol* l = ResolveAlias(left.DataType);
+            TSymbol* r = ResolveAlias(right.DataType);
+            if (l == integer && r == integer) left.Code += right.Code + Op(act::BitXor);
+            else if (l == boolean && r == boolean) left.Code += right.Code + Op(act::Equals2) + Op(act::Not);
+            else Error("C0457", "Integer or Boolean expected");
+        }
+        }
+    }
+}
+
+TExpression TCompiler::CompileTerm() {
+    TExpression left = CompileFactor();
+    for (;;) {
+        const TTokenKind op = OperatorAt(*this, {tk::Star, tk::Slash},
+                                         {tk::Div, tk::Mod, tk::And, tk::Shl, tk::Shri, tk::Shr});
+        if (op == tk::Ident) return left;
+        NextToken();
+        TExpression right = CompileFactor();
+        TSymbol* const integer = State.Types.Integer;
+        const bool integers = ResolveAlias(left.DataType) == integer && ResolveAlias(right.DataType) == integer;
+        const bool exactIntegers = left.DataType == integer && right.DataType == integer;
+        Bytes both = left.Code + right.Code;
+        switch (op) {
+        case tk::Star: {
+            if (TSetOf* set = AsSetOf(ResolveAlias(left.DataType))) {
+                TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
+                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
+                left.Code = both + Op(act::BitAnd);
+                break;
+            }
+            if (!IsNumeric(left.DataType)) Error("C0489", "Integer or Double expected");
+            if (!IsNumeric(right.DataType)) Error("C0491", "Integer or Double expected");
+            left.Code = both + Op(act::Multiply);
+            if (ResolveAlias(right.DataType) == State.Types.Double) left.DataType = State.Types.Double;
+            break;
+        }
+        case tk::Slash: {
+            if (!IsNumeric(left.DataType)) Error("C0514", "Integer or Double expected");
+            if (!IsNumeric(right.DataType)) Error("C0516", "Integer or Double expected");
+            const auto l = IsNumberPush(left.Code);
+            const auto r = IsNumberPush(right.Code);
+            if (l && r) {
+                const long double q = static_cast<long double>(*l) / static_cast<long double>(*r);
+                if (*r == 0 || !std::isfinite(q) || std::fabs(q) > static_cast<long double>(DBL_MAX))
+                    Error("C1534", "Div by 0");
+                left.Code = PushDouble(static_cast<double>(q));
+            } else {
+                left.Code = both + Op(act::Divide);
+            }
+            left.DataType = State.Types.Double;
+            break;
+        }
+        case tk::Div:
+            if (!integers) Error("C0500", "Integer expected");
+            left.Code = both + Op(act::Divide) + Op(act::ToInteger);
+            break;
+        case tk::Mod:
+            if (!exactIntegers) Error("C0506", "Integer expected");
+            left.Code = both + Op(act::Modulo);
+            break;
+        case tk::And:
+            if (exactIntegers) left.Code = both + Op(act::BitAnd);
+            else if (left.DataType == State.Types.Boolean && right.DataType == State.Types.Boolean)
+                left.Code = both + Op(act::And);
+            else Error("C0483", "Integer or Boolean expected");
+            break;
+        case tk::Shl:
+            if (!integers) Error("C0525", "Integer expected");
+            left.Code = both + Op(act::BitLShift);
+            break;
+        case tk::Shri:
+            if (!exactIntegers) Error("C0534", "Integer expected");
+            left.Code = both + Op(act::BitRShift);
+            break;
+        default:  // shr
+            if (!integers) Error("C0543", "Integer expected");
+            left.Code = both + Op(act::BitURShift);
+        }
+    }
+}
+
+TExpression TCompiler::CompileFactor() {
+    switch (Kind) {
+    case tk::Integer: {
+        TExpression e{PushInteger(ParseInteger(Value)), State.Types.Integer};
+        NextToken();
+        return e;
+    }
+    case tk::Real: {
+        TExpression e{PushDouble(std::strtod(Value.c_str(), nullptr)), State.Types.Double};
+        NextToken();
+        return e;
+    }
+    case tk::String: {
+        TExpression e{PushString(Value), Value.size() == 1 ? State.Types.Char : State.Types.String};
+        NextToken();
+        return e;
+    }
+    case tk::LParen: {
+        NextToken();
+        TExpression e = CompileExpression();
+        Expect(tk::RParen);
+        return e;
+    }
+    case tk::Minus: {
+        NextToken();
+        TExpression e = CompileFactor();
+        if (!IsNumeric(e.DataType)) Error("C0637", "Integer or Double expected");
+        if (auto v = IsIntegerPush(e.Code))
+            e.Code = PushInteger(static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(*v)));
+        else
+            e.Code = SubtractCode(PushInteger(0), e.Code);
+        return e;
+    }
+    case tk::Plus: {
+        NextToken();
+        TExpression e = CompileExpression();
+        if (!IsNumeric(e.DataType)) Error("C1173", "Integer or Double expected");
+        return e;
+    }
+    case tk::LBracket: return CompileSetOrObjectLiteral();
+    default: break;
+    }
+    if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
+    const TTokenKind keyword =
+        Classify({tk::Nil, tk::True, tk::False, tk::Inherited, tk::Self, tk::Not, tk::IntToStr,
+                  tk::FloatToStr, tk::Trunc, tk::Pos, tk::Copy, tk::Length, tk::Ord, tk::Chr,
+                  tk::BoolToStr, tk::High, tk::Low, tk::Abs});
+    switch (keyword) {
+    case tk::Nil: NextToken(); return {PushNull(), State.Types.Object};
+    case tk::True:
+    case tk::False: {
+        TExpression e{PushBoolean(keyword == tk::True), State.Types.Boolean};
+        NextToken();
+        return e;
+    }
+    case tk::Not: {
+        NextToken();
+        TExpression e = CompileExpression();
+        if (e.DataType == State.Types.Integer) e.Code = MergePushes(e.Code + PushInteger(-1)) + Op(act::BitXor);
+        else if (e.DataType == State.Types.Boolean) e.Code += Op(act::Not);
+        else Error("C0469", "Integer or Boolean expected");
+        return e;
+    }
+    case tk::Self: {
+        if (!CurrentClass) Error("C1622", "Self outside a class method");
+        NextToken();
+        TExpression e{PushRegister(1), CurrentClass};
+        CompileSelectors(e);
+        return e;
+    }
+    case tk::Inherited:
+        if (!CurrentClass) Error("C1632", "inherited outside a class method");
+        Error("C1632", "inherited outside a class method");
+    case tk::Ident: return CompileNameFactor();
+    default: return CompileBuiltin(keyword);
+    }
+}
+
+// A name at the factor level: what it designates decides the code.
+TExpression TCompiler::CompileNameFactor() {
+    const std::string written = RawText;
+    TTokenKind kind = Lookup();
+    if (kind == tk::UnitSym) {
+        auto* unit = static_cast<TUnit*>(State.LastSymbol);
+        NextToken();
+        Expect(tk::Dot);
+        if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
+        TSymbol* found = FindIn(unit->UnitCompiler->InterfaceSymbols, Value);
+        if (!found) Error("C1375", "Unknow symbol " + RawText);
+        State.LastSymbol = found;
+        kind = Kind = found->SymKind;
+        Depth = 0;
+    }
+    TSymbol* symbol = State.LastSymbol;
+    TExpression e;
+    switch (kind) {
+    case tk::Ident: Error("C1375", "Unknow symbol " + written);
+    case tk::Variable: {
+        NextToken();
+        Reference(symbol);
+        TInstance r;
+        VariableInstance(static_cast<TVariable*>(symbol), r, false);
+        e = {r.ReadCode(), ResolveAlias(r.DataType)};
+        break;
+    }
+    case tk::Parameter: {
+        auto* p = static_cast<TParameter*>(symbol);
+        NextToken();
+        Reference(p);
+        e = {PushRegister(static_cast<std::uint8_t>(p->Register)), p->ParamType};
+        break;
+    }
+    case tk::Constant: {
+        auto* c = static_cast<TConstant*>(symbol);
+        NextToken();
+        Reference(c);
+        e = {ConstantCode(c->Value), c->ConstType};
+        break;
+    }
+    case tk::Routine: {
+        auto* routine = static_cast<TMethod*>(symbol);
+        NextToken();
+        return {CallByName(routine), routine->Prototype ? routine->Prototype->ResultType : nullptr};
+    }
+    case tk::BaseType:
+    case tk::BaseTypeAlias:
+        NextToken();
+        return CompileTypecast(symbol);
+    default: Error("C1378", "Unknow symbol : " + written);
+    }
+    CompileSelectors(e);
+    return e;
+}
+
+TExpression TCompiler::CompileTypecast(TSymbol* type) {
+    Expect(tk::LParen);
+    TExpression e = CompileExpression();
+    Expect(tk::RParen);
+    if (type == State.Types.Integer && e.DataType == State.Types.Boolean)
+        e.Code = BooleanToInteger(e.Code);
+    e.DataType = type;
+    return e;
+}
+
+Bytes TCompiler::BooleanToInteger(const Bytes& code) {
+    return code + Op(act::Not) + IfRecord(13) + PushInteger(1) + JumpRecord(8) + PushInteger(0);
+}
+
+std::int64_t TCompiler::SetLiteralMask(TSet* enumeration) {
+    auto valueOf = [&]() -> std::int64_t {
+        for (TSymbol* s = enumeration->LastValue; s; s = s->Next) {
+            if (s->Name == Value) {
+                NextToken();
+                return static_cast<TConstant*>(s)->Value.IntValue;
+            }
+            if (s == enumeration->FirstValue) break;
+        }
+        Error("C3705", "unknow value");
+    };
+    std::uint32_t mask = 0;
+    while (!Accept(tk::RBracket)) {
+        const std::int64_t low = valueOf();
+        std::int64_t high = low;
+        if (Accept(tk::DotDot)) {
+            high = valueOf();
+            if (high < low) Error("C3721", "Invalid range");
+        }
+        for (std::int64_t v = low; v <= high; ++v) mask |= 1u << (v % 32);
+        if (Kind != tk::RBracket) Expect(tk::Comma);
+    }
+    return mask;
+}
+
+TExpression TCompiler::CompileSetOrObjectLiteral() {
+    NextToken();  // [
+    if (Kind == tk::Ident && Lookup(&Scope) == tk::Constant) {
+        auto* c = static_cast<TConstant*>(State.LastSymbol);
+        if (TSet* enumeration = AsEnum(ResolveAlias(c->ConstType))) {
+            const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(SetLiteralMask(enumeration)));
+            return {PushInteger(mask), enumeration->SetType.get()};
+        }
+    }
+    Bytes entries;
+    int count = 0;
+    while (!Accept(tk::RBracket)) {
+        if (Kind != tk::Ident) Error("P0702", "Unexpected token drop");
+        const std::string name = RawText;
+        NextToken();
+        Expect(tk::Colon);
+        entries += PushString(name) + ConstantCode(ConstExpression());
+        ++count;
+        if (Kind != tk::RBracket) Expect(tk::Semicolon);
+    }
+    return {MergePushes(entries + PushInteger(count)) + Op(act::InitObject), State.Types.Object};
+}
+
+}  // namespace tarvic

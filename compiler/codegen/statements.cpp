@@ -1,0 +1,421 @@
+// The statement compiler: each statement becomes one finished byte string; branches are
+// sized from the lengths of the pieces they skip.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/movie/swf_encoding.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+std::int64_t Len(const Bytes& b) { return static_cast<std::int64_t>(b.size()); }
+
+}  // namespace
+
+// A Jump or If over the given distance; a distance that does not fit the signed 16-bit
+// offset is refused at the statement that needs it.
+Bytes TCompiler::Branch(bool conditional, std::int64_t offset, const TPosition& at) {
+    if (offset < -32768 || offset > 32767) ErrorAt("C7016", "Jump too far: the statement is too long", at);
+    return conditional ? IfRecord(static_cast<int>(offset)) : JumpRecord(static_cast<int>(offset));
+}
+
+Bytes TCompiler::CompileStatement() {
+    if (Kind == tk::Semicolon || IsKeywordToken(tk::End) || IsKeywordToken(tk::Else) ||
+        IsKeywordToken(tk::Until))
+        return {};
+    if (Kind == tk::Dot) return CompileWithMember();
+    if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C4693", "Unknown symbol " + RawText);
+    switch (Classify({tk::Begin, tk::If, tk::For, tk::With, tk::Self, tk::Case, tk::Repeat, tk::While,
+                      tk::Exit, tk::Sort, tk::Inc, tk::Dec, tk::Include, tk::Exclude, tk::Trace})) {
+    case tk::Begin: return CompileCompound();
+    case tk::If: return CompileIf();
+    case tk::For: return CompileFor();
+    case tk::With: return CompileWith();
+    case tk::Case: return CompileCase();
+    case tk::Repeat: return CompileRepeat();
+    case tk::While: return CompileWhile();
+    case tk::Exit: return CompileExit();
+    case tk::Sort: return CompileSort();
+    case tk::Inc: return CompileIncDec(true);
+    case tk::Dec: return CompileIncDec(false);
+    case tk::Include: return CompileIncludeExclude(true);
+    case tk::Exclude: return CompileIncludeExclude(false);
+    case tk::Trace: return CompileTrace();
+    case tk::Self: Error("C4978", "Self outside a class method");
+    default: return CompileNamedStatement();
+    }
+}
+
+Bytes TCompiler::CompileCompound() {
+    NextToken();
+    Bytes code;
+    for (;;) {
+        code += CompileStatement();
+        if (IsKeywordToken(tk::End)) break;
+        Expect(tk::Semicolon);
+    }
+    NextToken();
+    return code;
+}
+
+Bytes TCompiler::CompileIf() {
+    const TPosition at = TokenPosition();
+    NextToken();
+    TExpression condition = CompileExpression();
+    if (condition.DataType != State.Types.Boolean) Error("C3028", "Boolean expected");
+    Expect(tk::Then);
+    const Bytes then = CompileStatement();
+    Bytes code = condition.Code + Op(act::Not);
+    if (Accept(tk::Else)) {
+        const Bytes otherwise = CompileStatement();
+        return code + Branch(true, Len(then) + 5, at) + then + Branch(false, Len(otherwise), at) + otherwise;
+    }
+    return code + Branch(true, Len(then), at) + then;
+}
+
+Bytes TCompiler::CompileWhile() {
+    const TPosition at = TokenPosition();
+    NextToken();
+    TExpression condition = CompileExpression();
+    if (condition.DataType != State.Types.Boolean) Error("C3154", "Boolean expected");
+    Expect(tk::Do);
+    const Bytes body = CompileStatement();
+    const Bytes test = condition.Code + Op(act::Not) + Branch(true, Len(body) + 5, at);
+    return test + body + Branch(false, -(Len(test) + Len(body)) - 5, at);
+}
+
+Bytes TCompiler::CompileRepeat() {
+    const TPosition at = TokenPosition();
+    NextToken();
+    Bytes body;
+    for (;;) {
+        body += CompileStatement();
+        if (IsKeywordToken(tk::Until)) break;
+        Expect(tk::Semicolon);
+    }
+    NextToken();
+    TExpression condition = CompileExpression();
+    if (condition.DataType != State.Types.Boolean) Error("C3141", "Boolean expected");
+    body += condition.Code + Op(act::Not);
+    return body + Branch(true, -Len(body) - 5, at);
+}
+
+Bytes TCompiler::CompileFor() {
+    const TPosition at = TokenPosition();
+    NextToken();
+    TVariable* v = (Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup() == tk::Variable
+                       ? static_cast<TVariable*>(State.LastSymbol) : nullptr;
+    TSymbol* type = v ? ResolveAlias(v->VarType) : nullptr;
+    if (!v || (type != State.Types.Integer && !AsEnum(type))) Error("C3052", "Ordinal variable expected");
+    Reference(v);
+    v->IsAssigned = true;
+    TInstance read;
+    VariableInstance(v, read, false);
+    NextToken();
+    Expect(tk::Assign);
+    const Bytes start = CompileValueFor(v->VarType);
+    const bool up = Classify({tk::To, tk::DownTo}) == tk::To;
+    if (!up) Expect(tk::DownTo);
+    else NextToken();
+    const Bytes end = CompileValueFor(v->VarType);
+    Expect(tk::Do);
+    const Bytes body = CompileStatement();
+
+    const Bytes init = StoreVariableCode(v, start);
+    const Bytes test = MergePushes(end + read.ReadCode()) + Op(up ? act::Less2 : act::Greater);
+    const Bytes step = StoreVariableCode(v, read.ReadCode() + Op(up ? act::Increment : act::Decrement));
+    const Bytes loop = test + Branch(true, Len(body) + Len(step) + 5, at) + body + step;
+    return init + loop + Branch(false, -Len(loop) - 5, at);
+}
+
+// Tests of one label list, built from its last label backwards: a match falls through to
+// the branch, a mismatch of the last label skips it.
+Bytes TCompiler::CaseTests(const std::vector<TCaseLabel>& labels, const Bytes& branch) {
+    const TPosition at = TokenPosition();
+    const Bytes dup = Op(act::PushDuplicate);
+    Bytes rest;
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        const bool last = it == labels.rbegin();
+        if (it->High.empty()) {
+            const Bytes test = MergePushes(dup + it->Low) + Op(act::Equals2);
+            rest = last ? test + Op(act::Not) + Branch(true, Len(branch), at)
+                        : test + Branch(true, Len(rest), at) + rest;
+        } else {
+            const Bytes below = MergePushes(dup + it->Low) + Op(act::Less2);
+            const Bytes above = MergePushes(dup + it->High) + Op(act::Greater);
+            if (last) {
+                const Bytes upper = above + Branch(true, Len(branch), at);
+                rest = below + Branch(true, Len(upper) + Len(branch), at) + upper;
+            } else {
+                const Bytes upper = above + Op(act::Not) + Branch(true, Len(rest), at);
+                rest = below + Branch(true, Len(upper), at) + upper + rest;
+            }
+        }
+    }
+    return rest;
+}
+
+Bytes TCompiler::CompileCase() {
+    const TPosition at = TokenPosition();
+    NextToken();
+    TExpression selector = CompileExpression();
+    Expect(tk::Of);
+    struct TBranch {
+        std::vector<TCaseLabel> Labels;
+        Bytes Statement;
+    };
+    std::vector<TBranch> branches;
+    while (!IsKeywordToken(tk::End) && !IsKeywordToken(tk::Else)) {
+        TBranch b;
+        for (;;) {
+            TCaseLabel label{CompileValueFor(selector.DataType), {}};
+            if (Accept(tk::DotDot)) label.High = CompileValueFor(selector.DataType);
+            b.Labels.push_back(std::move(label));
+            if (!Accept(tk::Comma)) break;
+        }
+        Expect(tk::Colon);
+        b.Statement = CompileStatement();
+        Expect(tk::Semicolon);
+        branches.push_back(std::move(b));
+    }
+    Bytes chain;
+    if (Accept(tk::Else)) {
+        chain = CompileStatement();
+        Accept(tk::Semicolon);
+    }
+    Expect(tk::End);
+    for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
+        const Bytes branch = chain.empty() ? it->Statement : it->Statement + Branch(false, Len(chain), at);
+        chain = CaseTests(it->Labels, branch) + branch + chain;
+    }
+    return selector.Code + chain + Op(act::Pop);
+}
+
+Bytes TCompiler::CompileWith() {
+    NextToken();
+    return WithBody(TInstance{}, 0);
+}
+
+// One designator of a with statement; the following designators and the statement are
+// its body.
+Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
+    const TPosition at = TokenPosition();
+    TInstance subject;
+    CompileInstance(subject);
+    if (!subject.DataType) Error("C3229", "Instance expected");
+    TSymbol* type = ResolveAlias(subject.DataType);
+    TScope scope;
+    scope.Parent = State.CurrentScope;
+    scope.WithCount = 1;
+    const bool variant = subject.DataType == State.Types.Variant;
+    if (TRecord* record = AsRecord(type)) scope.First = record->Members.First;
+    else if (TClassDef* cls = AsClass(type)) scope.First = cls->Members.First;
+    else if (!variant) Error("C44455", "WithStatement");
+
+    TInstance* const savedInstance = WithInstance;
+    TScope* const savedVariantScope = WithVariantScope;
+    if (variant) {
+        WithInstance = &subject;
+        WithVariantScope = &scope;
+    }
+    State.CurrentScope = &scope;
+    ++WithDepth;
+    LoadOp = act::GetVariable;
+    StoreOp = act::SetVariable;
+    Bytes body;
+    if (Accept(tk::Comma)) {
+        body = WithBody(subject, 0);
+    } else {
+        Expect(tk::Do);
+        body = CompileStatement();
+    }
+    WithInstance = savedInstance;
+    WithVariantScope = savedVariantScope;
+    State.CurrentScope = scope.Parent;
+    if (--WithDepth == 0) {
+        LoadOp = act::GetMember;
+        StoreOp = act::SetMember;
+    }
+    if (body.size() > 65535) ErrorAt("C7017", "With statement too long", at);
+    return MergePushes(subject.ReadCode()) + ActionRecord(act::With, SwfWord(Len(body))) + body;
+}
+
+Bytes TCompiler::CompileWithMember() {
+    if (WithDepth == 0) Error("C4441", "invalid outside with");
+    if (!WithInstance || State.CurrentScope != WithVariantScope) Error("C4445", "with variant expected");
+    NextToken();
+    if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
+    const std::string name = RawText;
+    NextToken();
+    TInstance r;
+    if (Kind == tk::LParen) {
+        int count = 0;
+        const Bytes args = VariantArguments(count);
+        r.ReadPrefix = args + PushInteger(count) + State.Pool.CallFunctionCode(name);
+        r.Readable = true;
+    } else {
+        r.ReadPrefix = r.AssignPrefix = WithInstance->ReadCode() + PushString(name);
+        r.GetSuffix = Op(act::GetMember);
+        r.SetSuffix = Op(act::SetMember);
+        r.Readable = r.Assignable = true;
+    }
+    r.DataType = State.Types.Variant;
+    CompileInstanceSelectors(r);
+    return CompleteAssignmentOrCall(r);
+}
+
+Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
+    if (Accept(tk::Assign)) {
+        if (!r.Assignable) {
+            if (AsProperty(r.Symbol)) Error("C2964", "Can't set a readonly property");
+            Error("C2966", "Invalid target assignment");
+        }
+        const bool routineType = AsPrototype(r.DataType) || AsRoutine(r.DataType);
+        if (routineType && Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
+            NextToken();
+            return MergePushes(r.ReadPrefix) + Op(act::Delete) + Op(act::Pop);
+        }
+        TargetType = r.DataType;
+        const Bytes value = CompileAssignedValue(r.DataType);
+        TargetType = nullptr;
+        return MergePushes(r.AssignPrefix + value + r.SetSuffix);
+    }
+    return MergePushes(r.ReadCode()) + Op(act::Pop);
+}
+
+Bytes TCompiler::CompileNamedStatement() {
+    const std::string written = RawText;
+    TTokenKind kind = Lookup();
+    if (kind == tk::UnitSym) {
+        auto* unit = static_cast<TUnit*>(State.LastSymbol);
+        NextToken();
+        Expect(tk::Dot);
+        TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindIn(unit->UnitCompiler->InterfaceSymbols, Value) : nullptr;
+        if (!found) Error("C3837", "Unexpected symbol " + RawText);
+        State.LastSymbol = found;
+        kind = Kind = found->SymKind;
+        Depth = 0;
+    }
+    TSymbol* symbol = State.LastSymbol;
+    TInstance r;
+    switch (kind) {
+    case tk::Variable: {
+        auto* v = static_cast<TVariable*>(symbol);
+        NextToken();
+        Reference(v);
+        v->IsAssigned = true;
+        VariableInstance(v, r);
+        return CompleteAssignmentOrCall(r);
+    }
+    case tk::Parameter:
+        NextToken();
+        Reference(symbol);
+        ParameterInstance(static_cast<TParameter*>(symbol), r);
+        return CompleteAssignmentOrCall(r);
+    case tk::Routine: return CompileRoutineStatement(static_cast<TMethod*>(symbol));
+    case tk::Ident: Error("C3912", "Unexpected symbol " + written);
+    default: Error("C3912", "Unexpected symbol " + written);
+    }
+}
+
+Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
+    NextToken();
+    if (Kind == tk::Assign) {
+        if (routine != CurrentRoutine) Error("C4527", "Unexpected assign");
+        TPrototype* prototype = routine->Prototype;
+        if (!prototype || !prototype->ResultType || !prototype->ResultVar) Error("C4529", "Not a function");
+        TInstance r;
+        prototype->ResultVar->IsAssigned = true;
+        VariableInstance(prototype->ResultVar, r, false);
+        return CompleteAssignmentOrCall(r);
+    }
+    return CallByName(routine) + Op(act::Pop);
+}
+
+Bytes TCompiler::CompileExit() {
+    if (ExitSequence.empty()) Error("C3197", "Exit!");
+    NextToken();
+    return ExitSequence;
+}
+
+Bytes TCompiler::CompileTrace() {
+    NextToken();
+    Expect(tk::LParen);
+    Bytes value;
+    if (Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
+        NextToken();
+        value = PushNull();
+    } else {
+        TExpression e = CompileExpression();
+        if (e.DataType != State.Types.String && e.DataType != State.Types.Char && e.DataType != State.Types.Variant)
+            Error("C1136", "String expected");
+        value = e.Code;
+    }
+    Expect(tk::RParen);
+    return value + Op(act::Trace);
+}
+
+Bytes TCompiler::CompileIncDec(bool inc) {
+    NextToken();
+    Expect(tk::LParen);
+    TInstance r;
+    CompileInstance(r);
+    Bytes step;
+    if (Accept(tk::Comma)) step = ExpectInteger("C1482");
+    Expect(tk::RParen);
+    Bytes get = r.GetSuffix;
+    Bytes set = r.SetSuffix;
+    if (ResolveAlias(r.DataType) == State.Types.Char) {
+        get += Op(act::MBCharToAscii);
+        set.insert(0, Op(act::MBAsciiToChar));
+    }
+    const std::uint8_t op = step.empty() ? (inc ? act::Increment : act::Decrement) : (inc ? act::Add2 : act::Subtract);
+    return MergePushes(r.AssignPrefix + r.ReadPrefix + get + step) + Op(op) + set;
+}
+
+Bytes TCompiler::CompileIncludeExclude(bool include) {
+    NextToken();
+    Expect(tk::LParen);
+    TInstance r;
+    CompileInstance(r);
+    TSetOf* set = AsSetOf(ResolveAlias(r.DataType));
+    if (!set) Error("C4816", "Set of expected");
+    Expect(tk::Comma);
+    const Bytes element = CompileValueFor(set->BaseEnum);
+    Expect(tk::RParen);
+    const Bytes current = r.AssignPrefix + r.ReadCode();
+    if (include)
+        return MergePushes(current + PushInteger(1) + element) + Op(act::BitLShift) + Op(act::BitOr) + r.SetSuffix;
+    const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)));
+    return MergePushes(current + PushInteger(mask) + PushInteger(1) + element) + Op(act::BitLShift) +
+           Op(act::Subtract) + Op(act::BitAnd) + r.SetSuffix;
+}
+
+Bytes TCompiler::CompileSort() {
+    NextToken();
+    Expect(tk::LParen);
+    const bool isVariable = (Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup() == tk::Variable;
+    if (!isVariable) Error("C3171", "Array variable expected");
+    TInstance r;
+    CompileInstance(r);
+    TArray* array = AsArray(ResolveAlias(r.DataType));
+    if (!array) Error("C3171", "Array variable expected");
+    Bytes code;
+    if (Accept(tk::Comma)) {
+        TClassDef* cls = AsClass(ResolveAlias(array->ElementType));
+        if (!cls) Error("C3174", "Class expected");
+        TSymbol* member = RequireMember(cls);
+        code = MergePushes(PushString(member->MovieName) + PushInteger(1) + r.ReadCode() +
+                           State.Pool.CallMethodCode("sortOn")) + Op(act::Pop);
+    } else {
+        code = MergePushes(PushInteger(0) + r.ReadCode() + State.Pool.CallMethodCode("sort")) + Op(act::Pop);
+    }
+    Expect(tk::RParen);
+    return code;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,68 @@
+// Variable declarations: globals, locals of routines and fields of user classes.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+// A list of names is completed from its last name backwards: each name gets its type,
+// movie-side name and code only after the names behind it.
+Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
+    std::vector<TVariable*> names;
+    for (;;) {
+        auto v = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
+        v->Owner = owner;
+        v->Spelling = v->MovieName = RawText;
+        if (FindMember(State.CurrentScope->First, false)) Error("C2375", "Duplicate symbol");
+        v->Name = ExpectIdent();
+        names.push_back(static_cast<TVariable*>(Declare(std::move(v))));
+        if (!Accept(tk::Comma)) break;
+    }
+    Expect(tk::Colon);
+    TSymbol* const type = ReadType();
+    const bool external = Accept(tk::External);
+
+    Bytes code;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        TVariable* v = *it;
+        v->VarType = type;
+        v->IsExternal = external;
+        TCodeItem* remembered = State.CurrentCodeItem;
+        if (!owner) {
+            v->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+            if (!external) v->MovieName = GeneratedName('v', NamePrefix + v->Spelling);
+        }
+        auto* routine = AsRoutine(owner);
+        if (routine && routine->Prototype) v->Register = routine->Prototype->NextRegister++;
+
+        TSymbol* resolved = ResolveAlias(type);
+        Bytes init;
+        const bool classField = AsClass(owner) && !local;
+        if (classField && IsNumeric(resolved)) {
+            init = ImplicitObjectCode() + PushString(v->MovieName) + PushInteger(0) +
+                   static_cast<char>(StoreOp);
+        } else if (AsArray(resolved) || AsRecord(resolved)) {
+            const Bytes value = AsArray(resolved) ? ArrayInitCode(AsArray(resolved))
+                                                  : AsRecord(resolved)->InitCode;
+            if (AsRecord(resolved)) v->IsAssigned = true;
+            init = classField ? ImplicitObjectCode() + PushString(v->MovieName) + value +
+                                    static_cast<char>(StoreOp)
+                              : StoreVariableCode(v, value);
+        }
+        if (owner) {
+            code += init;
+            continue;
+        }
+        if (external && IsClassLike(type) && Kind == tk::String) {
+            v->MovieName = Value;
+            NextToken();
+        } else if (init.empty() && !external) {
+            init = PushString(v->MovieName) + static_cast<char>(act::DefineLocal2);
+        }
+        v->CodeItem->Code = init;
+        State.CurrentCodeItem = State.NewCodeItem(this, remembered);
+    }
+    return code;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,91 @@
+#include "tests/support/compile_helpers.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace tarvic::test {
+
+TOutcome CompileText(const std::string& text, const TCompileFlags& flags,
+                     const std::string& fileName) {
+    TCompileOptions options;
+    options.NoOptimize = flags.NoOptimize;
+    options.CodePage = flags.CodePage;
+    options.UnitsFolder = flags.UnitsFolder;
+    TOutcome out;
+    try {
+        auto result = CompileSource(fileName, SplitLines(text), false, flags.Debug,
+                                    flags.Obfuscate, options, out.Warnings);
+        out.Ok = true;
+        out.Image = std::move(result.Image);
+    } catch (const CompilerException& e) {
+        out.Code = e.Code;
+        out.Message = e.what();
+        out.FileName = e.FileName;
+        out.Line = e.Line;
+        out.Column = e.Column;
+    } catch (const std::exception& e) {
+        out.Message = e.what();
+    }
+    return out;
+}
+
+Bytes MovieBody(const Bytes& image) {
+    if (image.size() < 8) throw std::runtime_error("not a movie");
+    const auto length = static_cast<unsigned char>(image[4]) | static_cast<unsigned char>(image[5]) << 8 |
+                        static_cast<unsigned char>(image[6]) << 16 | static_cast<unsigned long>(static_cast<unsigned char>(image[7])) << 24;
+    Bytes body(length - 8, '\0');
+    uLongf size = static_cast<uLongf>(body.size());
+    if (uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
+                   reinterpret_cast<const Bytef*>(image.data() + 8),
+                   static_cast<uLong>(image.size() - 8)) != Z_OK || size != body.size())
+        throw std::runtime_error("bad zlib body");
+    return body;
+}
+
+Bytes DoActionPayload(const Bytes& image) {
+    const Bytes body = MovieBody(image);
+    const int rectBits = 5 + 4 * ((static_cast<unsigned char>(body[0]) >> 3) & 31);
+    std::size_t at = static_cast<std::size_t>((rectBits + 7) / 8) + 4;
+    while (at + 2 <= body.size()) {
+        const unsigned head = static_cast<unsigned char>(body[at]) | static_cast<unsigned char>(body[at + 1]) << 8;
+        at += 2;
+        std::size_t length = head & 63;
+        if (length == 63) {
+            length = static_cast<unsigned char>(body[at]) | static_cast<unsigned char>(body[at + 1]) << 8 |
+                     static_cast<unsigned char>(body[at + 2]) << 16 | static_cast<std::size_t>(static_cast<unsigned char>(body[at + 3])) << 24;
+            at += 4;
+        }
+        if ((head >> 6) == 12) return body.substr(at, length);
+        at += length;
+    }
+    throw std::runtime_error("no DoAction tag");
+}
+
+Bytes Hex(const std::string& pairs) {
+    Bytes out;
+    std::string digits;
+    for (char c : pairs) {
+        if (c == ' ') continue;
+        digits += c;
+        if (digits.size() == 2) {
+            out += static_cast<char>(std::stoi(digits, nullptr, 16));
+            digits.clear();
+        }
+    }
+    return out;
+}
+
+std::string ToHex(const Bytes& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(buf, sizeof buf, "%02x ", b);
+        out += buf;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+}  // namespace tarvic::test

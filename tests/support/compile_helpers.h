@@ -1,0 +1,47 @@
+// Compiling program texts in tests and looking into the movies they give.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compiler/semantics/compile_entry.h"
+#include "compiler/source/errors.h"
+
+namespace tarvic::test {
+
+struct TOutcome {
+    bool Ok = false;
+    Bytes Image;             // the file image when Ok
+    std::string Code;        // the error's code, or "" for a failure without position
+    std::string Message;
+    std::string FileName;
+    int Line = 0;
+    int Column = 0;
+    TWarnings Warnings;
+};
+
+struct TCompileFlags {
+    bool Debug = false;
+    bool Obfuscate = false;
+    bool NoOptimize = false;
+    TCodePage CodePage = TCodePage::Utf8;
+    std::string UnitsFolder;
+};
+
+// Compiles text as the editor's lines of fileName without writing anything.
+TOutcome CompileText(const std::string& text, const TCompileFlags& flags = {},
+                     const std::string& fileName = "/tmp/tarvic-test/Test.tvr");
+
+// The uncompressed body of a CWS file image (everything after the 8-byte header).
+Bytes MovieBody(const Bytes& image);
+
+// The action bytes of the movie's DoAction tag (its whole payload).
+Bytes DoActionPayload(const Bytes& image);
+
+// Bytes from a text of hexadecimal pairs, spaces ignored: "96 02 00".
+Bytes Hex(const std::string& pairs);
+// Hexadecimal pairs separated by spaces, for readable failures.
+std::string ToHex(const Bytes& bytes);
+
+}  // namespace tarvic::test
