@@ -111,6 +111,29 @@ void TCompiler::CompileInstance(TInstance& r) {
         r.Symbol = routine;
         return;
     }
+    case tk::PropertySym: {
+        auto* p = static_cast<TProperty*>(State.LastSymbol);
+        NextToken();
+        PropertyInstance(p, r, true);
+        return;
+    }
+    case tk::ClassSym: {
+        auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+        NextToken();
+        if (Accept(tk::LParen)) {
+            CompileInstance(r);
+            if (!IsClassLike(r.DataType)) Error("C2396", "class expected");
+            Expect(tk::RParen);
+            r.DataType = cls;
+            CompileInstanceSelectors(r);
+            return;
+        }
+        TInstance inner;
+        ClassInstance(cls, inner);
+        r.ReadPrefix = r.AssignPrefix = inner.ReadCode();
+        r.DataType = cls;
+        return;
+    }
     default: Error("C2404", "Unknown instance " + written);
     }
 }
@@ -167,9 +190,34 @@ void TCompiler::CompileSelectors(TExpression& e) {
                 } else {
                     e.Code += State.Pool.GetMemberCode(name);
                 }
+            } else if (TClassDef* cls = AsClass(type)) {
+                TSymbol* member = RequireMember(cls);
+                if (auto* field = AsVariable(member)) {
+                    Reference(field);
+                    e.Code += State.Pool.GetMemberCode(field->MovieName);
+                    e.DataType = ResolveAlias(field->VarType);
+                } else if (auto* p = AsProperty(member)) {
+                    if (p->IndexParams && Accept(tk::LBracket)) {
+                        e.Code = PropertyRead(p, e.Code);
+                        Expect(tk::RBracket);
+                    } else {
+                        e.Code = PropertyRead(p, e.Code);
+                    }
+                    e.DataType = p->PropType;
+                } else if (auto* m = AsRoutine(member)) {
+                    e.Code = CompileCall(m, &e.Code);
+                    e.DataType = m->Prototype->ResultType;
+                } else {
+                    Error("C1087", "Unexpected variable suffix " + member->Name);
+                }
             } else {
                 Error("C1357", "Class expected");
             }
+        } else if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
+            NextToken();
+            e.Code = PropertyRead(AsClass(type)->DefaultProperty, e.Code);
+            e.DataType = AsClass(type)->DefaultProperty->PropType;
+            Expect(tk::RBracket);
         } else if (Accept(tk::LBracket)) {
             if (e.DataType == State.Types.String) {
                 TExpression index = CompileExpression();
@@ -198,6 +246,10 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
         if (!r.Readable) Error("C2878", "can't read this");
         const Bytes current = r.ReadCode();
         TSymbol* type = ResolveAlias(r.DataType);
+        if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
+            PropertyInstance(AsClass(type)->DefaultProperty, r, false);
+            continue;
+        }
         if (Accept(tk::LBracket)) {
             if (r.DataType == State.Types.String) {
                 TExpression index = CompileExpression();
@@ -255,6 +307,38 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 r.SetSuffix = Op(act::SetMember);
             }
             r.DataType = State.Types.Variant;
+        } else if (TClassDef* cls = AsClass(type)) {
+            TSymbol* member = RequireMember(cls);
+            if (auto* field = AsVariable(member)) {
+                Reference(field);
+                r.ReadPrefix = r.AssignPrefix = current + PushString(field->MovieName);
+                r.GetSuffix = Op(act::GetMember);
+                r.SetSuffix = Op(act::SetMember);
+                r.DataType = field->VarType;
+            } else if (auto* p = AsProperty(member)) {
+                PropertyInstance(p, r, false);
+                return;
+            } else if (auto* m = AsRoutine(member)) {
+                if (AsPrototype(ResolveAlias(TargetType))) {
+                    r.ReadPrefix = CompileClosure(AsPrototype(ResolveAlias(TargetType)), m, &current);
+                    r.GetSuffix = Op(act::GetMember);
+                    r.SetSuffix = Op(act::SetMember);
+                    r.DataType = m;
+                } else if (Kind == tk::Assign) {
+                    if (!m->IsVirtual) Error("C3413", "Not a virtual method");
+                    r.ReadPrefix = r.AssignPrefix = current + PushString(m->MemberName);
+                    r.GetSuffix = Op(act::GetMember);
+                    r.SetSuffix = Op(act::SetMember);
+                    r.DataType = m->Prototype;
+                } else {
+                    r.ReadPrefix = r.AssignPrefix = CompileCall(m, &current);
+                    r.GetSuffix.clear();
+                    r.SetSuffix.clear();
+                    r.DataType = m->Prototype->ResultType;
+                }
+            } else {
+                Error("C2946", "Unexpected variable suffix " + member->Name);
+            }
         } else {
             Error("C2911", "Class expected");
         }

@@ -290,11 +290,22 @@ TExpression TCompiler::CompileFactor() {
         CompileSelectors(e);
         return e;
     }
-    case tk::Inherited:
+    case tk::Inherited: {
         if (!CurrentClass) Error("C1632", "inherited outside a class method");
-        Error("C1632", "inherited outside a class method");
+        NextToken();
+        TSymbol* member = nullptr;
+        for (TClassDef* c = CurrentClass->ParentClass; c && !member; c = c->ParentClass)
+            member = FindMember(c->Members.First, true);
+        if (!member) Error("C2913", "Unknown member");
+        auto* method = AsRoutine(member);
+        if (!method) Error("C1621", "unexpected inherited symbol");
+        const Bytes object = IsFactoryClass(CurrentClass) ? ImplicitObjectCode() : PushRegister(2);
+        return {CompileCall(method, &object), method->Prototype->ResultType};
+    }
     case tk::Ident: return CompileNameFactor();
-    default: return CompileBuiltin(keyword);
+    default:
+        if (IsSymbolKind(keyword)) return CompileNameFactor();
+        return CompileBuiltin(keyword);
     }
 }
 
@@ -348,6 +359,43 @@ TExpression TCompiler::CompileNameFactor() {
     case tk::BaseTypeAlias:
         NextToken();
         return CompileTypecast(symbol);
+    case tk::PropertySym: {
+        auto* p = static_cast<TProperty*>(symbol);
+        NextToken();
+        Reference(p);
+        const Bytes object = ImplicitObjectCode();
+        if (TVariable* field = AsVariable(p->Reader)) {
+            State.LastSymbol = field;
+            Reference(field);
+            e = {MergePushes(object + PushString(field->MovieName)) + Op(LoadOp), ResolveAlias(field->VarType)};
+        } else if (TMethod* getter = AsRoutine(p->Reader)) {
+            Reference(getter);
+            int count = 0;
+            const Bytes args = CompileArguments(getter->Prototype, count);
+            e = {MergePushes(args + PushInteger(count) + object + State.Pool.CallMethodCode(getter->MemberName)), p->PropType};
+        } else if (p->Reader) {
+            Error("C1603", "Unknow getter");
+        } else {
+            e = {MergePushes(object + PushString(p->MovieName)) + Op(LoadOp), p->PropType};
+        }
+        break;
+    }
+    case tk::ClassSym: {
+        auto* cls = static_cast<TClassDef*>(symbol);
+        NextToken();
+        if (Accept(tk::LParen)) {
+            TExpression inner = CompileExpression();
+            if (!IsClassLike(inner.DataType)) Error("C1422", "Object expected");
+            Expect(tk::RParen);
+            e = {inner.Code, cls};
+        } else {
+            TInstance r;
+            ClassInstance(cls, r);
+            e = {r.ReadCode(), r.DataType};
+            return e;
+        }
+        break;
+    }
     default: Error("C1378", "Unknow symbol : " + written);
     }
     CompileSelectors(e);

@@ -45,7 +45,7 @@ Bytes TCompiler::CompileStatement() {
     case tk::Include: return CompileIncludeExclude(true);
     case tk::Exclude: return CompileIncludeExclude(false);
     case tk::Trace: return CompileTrace();
-    case tk::Self: Error("C4978", "Self outside a class method");
+    case tk::Self: return CompileSelfStatement();
     default: return CompileNamedStatement();
     }
 }
@@ -290,8 +290,10 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
 Bytes TCompiler::CompileNamedStatement() {
     const std::string written = RawText;
     TTokenKind kind = Lookup();
+    bool qualified = false;
     if (kind == tk::UnitSym) {
         auto* unit = static_cast<TUnit*>(State.LastSymbol);
+        qualified = true;
         NextToken();
         Expect(tk::Dot);
         TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindIn(unit->UnitCompiler->InterfaceSymbols, Value) : nullptr;
@@ -316,14 +318,37 @@ Bytes TCompiler::CompileNamedStatement() {
         Reference(symbol);
         ParameterInstance(static_cast<TParameter*>(symbol), r);
         return CompleteAssignmentOrCall(r);
+    case tk::PropertySym:
+        NextToken();
+        PropertyInstance(static_cast<TProperty*>(symbol), r, true);
+        return CompleteAssignmentOrCall(r);
+    case tk::ClassSym: {
+        auto* cls = static_cast<TClassDef*>(symbol);
+        NextToken();
+        ClassInstance(cls, r);
+        return CompleteAssignmentOrCall(r);
+    }
     case tk::Routine: return CompileRoutineStatement(static_cast<TMethod*>(symbol));
-    case tk::Ident: Error("C3912", "Unexpected symbol " + written);
-    default: Error("C3912", "Unexpected symbol " + written);
+    default: Error(qualified ? "C3837" : "C3912", "Unexpected symbol " + (qualified ? RawText : written));
     }
 }
 
 Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
     NextToken();
+    if (routine->OwnerClass) {
+        if (routine->IsConstructor) return CompileConstructorCall(routine) + Op(act::Pop);
+        if (routine->IsVirtual && Kind == tk::Assign) {
+            TInstance r;
+            r.ReadPrefix = r.AssignPrefix = MergePushes(ImplicitObjectCode() + PushString(routine->MemberName));
+            r.GetSuffix = Op(LoadOp);
+            r.SetSuffix = Op(StoreOp);
+            r.DataType = routine->Prototype;
+            r.Readable = r.Assignable = true;
+            return CompleteAssignmentOrCall(r);
+        }
+        const Bytes object = ImplicitObjectCode();
+        return CompileCall(routine, object.empty() ? nullptr : &object) + Op(act::Pop);
+    }
     if (Kind == tk::Assign) {
         if (routine != CurrentRoutine) Error("C4527", "Unexpected assign");
         TPrototype* prototype = routine->Prototype;
@@ -334,6 +359,42 @@ Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
         return CompleteAssignmentOrCall(r);
     }
     return CallByName(routine) + Op(act::Pop);
+}
+
+Bytes TCompiler::CompileSelfStatement() {
+    if (!CurrentClass) Error("C4978", "Self outside a class method");
+    NextToken();
+    TInstance r;
+    r.GetSuffix = PushRegister(1);
+    r.Readable = true;
+    r.DataType = CurrentClass;
+    if (Kind != tk::Dot) return CompleteAssignmentOrCall(r);
+    NextToken();
+    TSymbol* member = FindMember(CurrentClass->Members.First, false);
+    for (TClassDef* c = CurrentClass->ParentClass; c && !member; c = c->ParentClass)
+        member = FindMember(c->Members.First, false);
+    if (!member || !(AsVariable(member) || AsProperty(member) || AsRoutine(member)))
+        Error("C4985", "Unexpected symbol " + RawText);
+    State.LastSymbol = member;
+    Kind = member->SymKind;
+    Depth = WithDepth;  // the current object, not a with
+    switch (Kind) {
+    case tk::Variable: {
+        auto* v = static_cast<TVariable*>(member);
+        NextToken();
+        Reference(v);
+        v->IsAssigned = true;
+        r = TInstance{};
+        VariableInstance(v, r);
+        return CompleteAssignmentOrCall(r);
+    }
+    case tk::PropertySym:
+        NextToken();
+        r = TInstance{};
+        PropertyInstance(static_cast<TProperty*>(member), r, true);
+        return CompleteAssignmentOrCall(r);
+    default: return CompileRoutineStatement(static_cast<TMethod*>(member));
+    }
 }
 
 Bytes TCompiler::CompileExit() {

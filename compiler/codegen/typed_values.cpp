@@ -126,12 +126,21 @@ Bytes TCompiler::ArrayLiteral(TArray* type) {
 }
 
 Bytes TCompiler::CompileAssignedValue(TSymbol* type) {
-    if (AsClass(type)) {
+    TSymbol* resolved = ResolveAlias(type);
+    if (AsClass(resolved)) {
+        if ((Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup() == tk::ClassSym) {
+            auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+            NextToken();
+            TInstance r;
+            ClassInstance(cls, r);
+            return MergePushes(r.ReadCode());
+        }
         TExpression e = CompileExpression();
-        if (e.DataType != type && e.DataType != State.Types.Object) Error("C2738", "Type mismatch");
+        if (e.DataType != type && e.DataType != resolved && e.DataType != State.Types.Object)
+            Error("C2738", "Type mismatch");
         return e.Code;
     }
-    if (AsPrototype(type)) Error("C4282", "Method expected");
+    if (TPrototype* prototype = AsPrototype(resolved)) return CompileMethodReference(prototype);
     return CompileValueFor(type);
 }
 

@@ -22,8 +22,8 @@ TCompiler* TCompileState::ChainCompiler(std::unique_ptr<TCompiler> compiler) {
     return FirstCompiler.get();
 }
 
-TCodeItem* TCompileState::NewCodeItem(const void* owner, TCodeItem* link) {
-    CodeItems.push_back(std::make_unique<TCodeItem>(owner, link));
+TCodeItem* TCompileState::NewCodeItem(const void* owner, TCodeItem* link, TClassDef* ownerClass) {
+    CodeItems.push_back(std::make_unique<TCodeItem>(owner, link, ownerClass));
     return CodeItems.back().get();
 }
 

@@ -36,7 +36,7 @@ public:
 
     // Puts a compiler at the head of the compile-wide chain, which owns it.
     TCompiler* ChainCompiler(std::unique_ptr<TCompiler> compiler);
-    TCodeItem* NewCodeItem(const void* owner, TCodeItem* link);
+    TCodeItem* NewCodeItem(const void* owner, TCodeItem* link, TClassDef* ownerClass = nullptr);
     void AddWarning(std::string code, const TPosition& at, std::string message);
 
     // Raises a compile error at the current token of the compiler being read.

@@ -130,6 +130,51 @@ public:
     Bytes CompileTrace();
     Bytes CompileSort();
     Bytes CompileExit();
+    Bytes CompileSelfStatement();
+
+    // Routines and classes.
+    TMethod* CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor);
+    TParameter* CompileParameterGroup(TPrototype* prototype, TScope* scope, bool externalMethod);
+    void CompleteEarlierHeader(TMethod* routine);
+    void CompileInterfaceRoutine(bool isProcedure);
+    void CompileExternalRoutine(TMethod* routine);
+    void CompileMethodAlias(TMethod* constructor);
+    void CompileAlternateName(TMethod* method);
+    void CompileRoutine(bool isProcedure);
+    void CompileMethodBody(bool isProcedure);
+    void CompileConstructorBody();
+    void CheckParameterRepeat(TMethod* routine);
+    void CheckResultRepeat(TMethod* routine);
+    Bytes CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed);
+    Bytes CompileInherited(TMethod* method, const Bytes& object);
+    Bytes CompileLocalVariables(TMethod* routine);
+    Bytes ResultInitCode(TMethod* routine);
+    Bytes ExitCode(TMethod* routine) const;
+    Bytes FunctionRecord(const std::string& name, TMethod* routine, int extraRegisters, const Bytes& body, const char* tooLongCode, const char* message);
+    void CompileTypeDeclarationClass(const std::string& spelling, const std::string& name, bool external);
+    void CompileExternalClass(const std::string& spelling, const std::string& name);
+    void CompileUserClass(const std::string& spelling, const std::string& name);
+    void CompileExternalBody(TClassDef* cls);
+    void CompileUserBody(TClassDef* cls);
+    void CompileExternalProperty(TClassDef* cls, bool isClassProperty);
+    void CompileUserProperty(TClassDef* cls);
+    void CompleteForwardClass(TClassDef* cls);
+    TClassDef* ReadClassType();
+    void CheckForwardClasses();
+    void CheckMethodBodies();
+    void ApplyVirtualRules(TClassDef* cls, TMethod* method);
+    TMethod* GenerateConstructor(TClassDef* cls);
+    void DefaultConstructor(TClassDef* cls);
+    Bytes CompleteClassCode(TClassDef* cls);
+    bool HasExternalAncestor(const TClassDef* cls) const;
+    bool IsFactoryClass(const TClassDef* cls) const;
+    Bytes CompileConstructorCall(TMethod* constructor);
+    void PropertyInstance(TProperty* p, TInstance& r, bool implicit);
+    void ClassInstance(TClassDef* cls, TInstance& r);
+    Bytes PropertyRead(TProperty* p, const Bytes& object);
+    Bytes CompileMethodReference(TPrototype* type);
+    Bytes CompileClosure(TPrototype* type, TMethod* method, const Bytes* object);
+    Bytes StoreThisCode(const Bytes& value);
 
     // Code generation state.
     Bytes ExitSequence;
@@ -148,7 +193,7 @@ private:
     void CompileUnitCheck();
     void CompileProgramHeader();
     void CompileMainBody();
-    Bytes KeptCode() const;
+    Bytes KeptCode();
     void AssembleMovie(bool debug);
     TSymbol* NewAnonymous(std::unique_ptr<TSymbol> type);
     TExpression CompileNameFactor();

@@ -18,6 +18,7 @@ void TCompiler::Compile(bool debug) {
         CompileDeclarations();
         if (IsKeywordToken(tk::End)) Error("C7010", "BEGIN expected");
     }
+    CheckMethodBodies();
     NextToken();
     CompileMainBody();
     if (!IfStack.empty()) Error("C6367", "Missing ENDIF");
@@ -84,12 +85,19 @@ void TCompiler::CompileDeclarations() {
                                     tk::Procedure, tk::Function, tk::Constructor});
         if (kind == tk::Ident || IsSymbolKind(kind)) {
             kind = Lookup();
-            if (kind == tk::Ident || (IsRedeclarableKind(kind) && State.LastSymbol->DeclScope != &Scope))
+            const bool here = kind != tk::Ident && State.LastSymbol->DeclScope == &Scope;
+            // A variable of this scope met in a var section is declared again, so that the
+            // declaration reports the duplicate.
+            if (kind == tk::Ident || (IsRedeclarableKind(kind) && !here) ||
+                (kind == tk::Variable && section == tk::Var))
                 kind = section;
         } else if (kind == tk::Var || kind == tk::Type || kind == tk::Const) {
+            if (section == tk::Type) CheckForwardClasses();
             NextToken();
             section = kind;
+            if (kind == tk::Type) continue;
         }
+        if (section == tk::Type && kind != tk::Type) CheckForwardClasses();
         switch (kind) {
         case tk::Var:
             CompileVarDeclaration(nullptr, false);
@@ -99,15 +107,40 @@ void TCompiler::CompileDeclarations() {
         case tk::Const: CompileConstDeclaration(); break;
         case tk::Begin:
         case tk::End: return;
+        case tk::Procedure:
+        case tk::Function: {
+            const bool isProcedure = kind == tk::Procedure;
+            section = kind;
+            NextToken();
+            if ((Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup() == tk::ClassSym) CompileMethodBody(isProcedure);
+            else CompileRoutine(isProcedure);
+            break;
+        }
+        case tk::Constructor:
+            section = kind;
+            NextToken();
+            CompileConstructorBody();
+            break;
+        case tk::ClassSym: {
+            auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+            if (section != tk::Type || !cls->IsForward || cls->DeclScope != &Scope)
+                Error("C5630", "Duplicate class name");
+            CompleteForwardClass(cls);
+            Expect(tk::Semicolon);
+            break;
+        }
         default: Error("C5660", "Unexpected token.");
         }
     }
 }
 
-Bytes TCompiler::KeptCode() const {
+Bytes TCompiler::KeptCode() {
     Bytes code;
-    for (const auto& item : State.CodeItems)
-        if (item->Marked || State.Options.NoOptimize) code += item->Code;
+    for (const auto& item : State.CodeItems) {
+        if (!item->Marked && !State.Options.NoOptimize) continue;
+        if (item->OwnerClass) item->Code = CompleteClassCode(item->OwnerClass);
+        code += item->Code;
+    }
     return code;
 }
 

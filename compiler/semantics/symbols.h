@@ -29,9 +29,11 @@ struct TScope {
 // One unit of generated code; the reachability walk keeps or drops it whole.
 class TCodeItem {
 public:
-    TCodeItem(const void* owner, TCodeItem* link) : Owner(owner), Link(link) {}
+    TCodeItem(const void* owner, TCodeItem* link, TClassDef* ownerClass = nullptr)
+        : Owner(owner), OwnerClass(ownerClass), Link(link) {}
 
     const void* Owner;  // the compiler or class that created it
+    TClassDef* OwnerClass;  // the class when the item holds a class's own code
     Bytes Code;
     bool Marked = false;
     bool Forced = false;  // a unit's initialisation code, kept whatever reaches it
@@ -104,6 +106,7 @@ public:
     Bytes DefaultCode;
     int Register = 0;
     TParameter* NextParam = nullptr;  // the parameter declared before it
+    int Group = 0;  // parameters declared together share a group number
 };
 
 class TPrototype final : public TSymbol {
@@ -117,6 +120,8 @@ public:
     bool OfObject = false;
     int VarCount = 0;
     TSymbolStore Params;  // owns the parameters and the result variable
+    TScope ParamScope;    // where the parameters of a procedural type are declared
+    int GroupCount = 0;
 
     // The parameters in declaration order.
     std::vector<TParameter*> ParamsInOrder() const;
@@ -175,6 +180,8 @@ public:
     std::string MemberName;
     TMethod* NextMethod = nullptr;
     std::unique_ptr<TPrototype> OwnedPrototype;
+    bool HasBody = false;
+    bool HeaderCompleted = false;  // an earlier header (a unit's interface) was completed
 };
 
 class TClassDef final : public TStructure {
@@ -188,6 +195,7 @@ public:
     TSymbol* SelfRef = nullptr;
     TProperty* DefaultProperty = nullptr;
     Bytes PrototypeCode;
+    TMethod* Methods = nullptr;  // the methods through NextMethod, most recent first
 };
 
 class TConstant final : public TSymbol {

@@ -16,7 +16,7 @@ void TCompiler::CompileTypeDeclaration() {
     const std::string spelling = RawText;
     const std::string name = ExpectIdent();
     Expect(tk::Equal);
-    switch (Classify({tk::Procedure, tk::Function})) {
+    switch (Classify({tk::Procedure, tk::Function, tk::External, tk::Class})) {
     case tk::Procedure:
     case tk::Function: {
         const bool isProcedure = Kind == tk::Procedure;
@@ -24,6 +24,14 @@ void TCompiler::CompileTypeDeclaration() {
         CompileProceduralType(name, isProcedure);
         break;
     }
+    case tk::External:
+        NextToken();
+        CompileExternalClass(spelling, name);
+        break;
+    case tk::Class:
+        NextToken();
+        CompileUserClass(spelling, name);
+        break;
     default: {
         TSymbol* target = ReadType();
         auto alias = std::make_unique<TBaseTypeAlias>(tk::BaseTypeAlias, State.CurrentScope, SymbolPosition());
@@ -203,7 +211,15 @@ TPrototype* TCompiler::CompileProceduralType(const std::string& name, bool isPro
     auto prototype = std::make_unique<TPrototype>(tk::ProceduralType, State.CurrentScope, SymbolPosition());
     prototype->Name = name;
     auto* p = static_cast<TPrototype*>(Declare(std::move(prototype)));
-    if (Kind == tk::LParen) Error("C7015", "Parameters of procedural types are not supported yet");
+    p->NextRegister = 2;
+    // The parameters get a scope of their own, so that their names stay out of the
+    // scope the type is declared in.
+    if (Accept(tk::LParen)) {
+        while (!Accept(tk::RParen)) {
+            CompileParameterGroup(p, &p->ParamScope, false);
+            if (Kind != tk::RParen) Expect(tk::Semicolon);
+        }
+    }
     if (!isProcedure) {
         Expect(tk::Colon);
         p->ResultType = ReadType();

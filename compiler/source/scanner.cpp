@@ -129,7 +129,8 @@ TTokenKind TParser::Classify(std::initializer_list<TTokenKind> keywords) {
 }
 
 bool TParser::Accept(TTokenKind kind) {
-    if (Kind != kind && !(IsKeyword(kind) && Value == Keywords[kind])) return false;
+    // A string literal that spells a keyword is still a string.
+    if (Kind != kind && !(IsKeyword(kind) && IsKeywordToken(kind))) return false;
     NextToken();
     return true;
 }

@@ -24,7 +24,9 @@ public:
     std::string ExpectIdent();
 
     // True when the current token is the keyword, whatever its kind after a lookup.
-    bool IsKeywordToken(TTokenKind keyword) const { return Value == Keywords[keyword]; }
+    bool IsKeywordToken(TTokenKind keyword) const {
+        return (Kind == keyword || Kind == tk::Ident || IsSymbolKind(Kind)) && Value == Keywords[keyword];
+    }
 
     TTokenKind Kind = tk::Ident;
     int Depth = 0;  // with scopes passed by the last name lookup

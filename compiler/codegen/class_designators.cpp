@@ -1,0 +1,169 @@
+// Designators that involve classes: properties, class members, constructor calls.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+}  // namespace
+
+// A property read on the object code: through a field, a getter method, or by its name.
+Bytes TCompiler::PropertyRead(TProperty* p, const Bytes& object) {
+    Reference(p);
+    if (!p->Reader) return object + State.Pool.GetMemberCode(p->MovieName);
+    if (TVariable* field = AsVariable(p->Reader)) {
+        Reference(field);
+        return object + State.Pool.GetMemberCode(field->MovieName);
+    }
+    if (TMethod* getter = AsRoutine(p->Reader)) {
+        Reference(getter);
+        int count = 0;
+        const Bytes args = getter->Prototype ? CompileArguments(getter->Prototype, count) : Bytes();
+        return MergePushes(args + PushInteger(count) + object + State.Pool.CallMethodCode(getter->MemberName));
+    }
+    Error("C1215", "Unknow getter");
+}
+
+void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
+    Reference(p);
+    Bytes object;
+    std::uint8_t getter = act::GetMember;
+    std::uint8_t setter = act::SetMember;
+    if (implicit) {
+        object = ImplicitObjectCode();
+        getter = LoadOp;
+        setter = StoreOp;
+    } else {
+        object = r.ReadCode();
+    }
+    Bytes args;
+    int count = 0;
+    if ((p->Reader || p->Writer) && p->IndexParams) {
+        const bool bracket = Accept(tk::LBracket);
+        args = CompileArguments(p->IndexParams.get(), count);
+        if (bracket) Expect(tk::RBracket);
+    }
+    r.ReadPrefix = r.AssignPrefix = MergePushes(object + PushString(p->MovieName));
+    r.GetSuffix = Op(getter);
+    r.SetSuffix = Op(setter);
+    if (TVariable* field = AsVariable(p->Reader)) {
+        Reference(field);
+        r.ReadPrefix = MergePushes(object + PushString(field->MovieName));
+    } else if (TMethod* m = AsRoutine(p->Reader)) {
+        Reference(m);
+        r.ReadPrefix.clear();
+        r.GetSuffix = object.empty() ? MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(m->MemberName))
+                                     : MergePushes(args + PushInteger(count) + object + State.Pool.CallMethodCode(m->MemberName));
+    } else if (p->Reader) {
+        Error("C2905", "todo");
+    }
+    if (TVariable* field = AsVariable(p->Writer)) {
+        Reference(field);
+        r.AssignPrefix = MergePushes(object + PushString(field->MovieName));
+        r.SetSuffix = Op(setter);
+    } else if (TMethod* m = AsRoutine(p->Writer)) {
+        Reference(m);
+        r.AssignPrefix.clear();
+        r.SetSuffix = (object.empty() ? MergePushes(args + PushInteger(count + 1) + State.Pool.CallFunctionCode(m->MemberName))
+                                      : MergePushes(args + PushInteger(count + 1) + object + State.Pool.CallMethodCode(m->MemberName))) +
+                      Op(act::Pop);
+    } else if (p->Writer) {
+        Error("C2905", "todo");
+    }
+    r.DataType = p->PropType;
+    r.Readable = !p->IsWriteOnly;
+    r.Assignable = !p->IsReadOnly;
+    r.Symbol = p;
+    CompileInstanceSelectors(r);
+}
+
+void TCompiler::ClassInstance(TClassDef* cls, TInstance& r) {
+    Reference(cls);
+    if (Accept(tk::LParen)) {
+        TInstance inner;
+        CompileInstance(inner);
+        if (!IsClassLike(inner.DataType)) Error("C3210", "Object expected");
+        Expect(tk::RParen);
+        r = inner;
+        r.DataType = cls;
+    } else if (Accept(tk::Dot)) {
+        TSymbol* member = RequireMember(cls);
+        if (TMethod* m = AsRoutine(member); m && m->IsConstructor) {
+            r.ReadPrefix = r.AssignPrefix = CompileConstructorCall(m);
+            r.DataType = cls;
+        } else if (m) {
+            if (!m->IsClassMethod) Error("C3228", "class method expected");
+            const Bytes object = State.Pool.GetVariableCode(cls->MovieName);
+            r.ReadPrefix = r.AssignPrefix = CompileCall(m, &object);
+            r.DataType = m->Prototype->ResultType;
+        } else if (TProperty* p = AsProperty(member)) {
+            if (!p->IsClassProperty) Error("C3239", "class property expected");
+            Reference(p);
+            r.ReadPrefix = r.AssignPrefix = State.Pool.GetVariableCode(cls->MovieName) + PushString(p->MovieName);
+            r.GetSuffix = Op(act::GetMember);
+            r.SetSuffix = Op(act::SetMember);
+            r.DataType = p->PropType;
+            r.Readable = !p->IsWriteOnly;
+            r.Assignable = !p->IsReadOnly;
+            r.Symbol = p;
+        } else {
+            Error("C3241", "what ?");
+        }
+    } else {
+        r.ReadPrefix = r.AssignPrefix = PushString(cls->MovieName);
+        r.GetSuffix = Op(act::GetVariable);
+        r.Readable = true;
+        r.DataType = cls;
+    }
+    CompileInstanceSelectors(r);
+}
+
+Bytes TCompiler::CompileConstructorCall(TMethod* k) {
+    TClassDef* cls = k->OwnerClass;
+    Reference(k);
+    int count = 0;
+    Bytes args;
+    auto optionalArguments = [&] {
+        if (Accept(tk::LParen)) {
+            args = CompileArguments(k->Prototype, count);
+            Expect(tk::RParen);
+            return true;
+        }
+        return false;
+    };
+    if (cls->IsUserClass && IsFactoryClass(cls)) {
+        optionalArguments();
+        return MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(k->MovieName));
+    }
+    if (!k->AliasName.empty()) {
+        Expect(tk::LParen);
+        Bytes parent;
+        if (Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
+            NextToken();
+            parent = State.Pool.GetVariableCode("_root");
+        } else if (Kind == tk::Ident && IsKeywordToken(tk::Self)) {
+            if (!CurrentClass) Error("C2905", "Self outside a class method");
+            NextToken();
+            parent = PushRegister(1);
+        } else {
+            parent = ExpectObject();
+        }
+        if (Accept(tk::Comma)) args = CompileArguments(k->Prototype, count);
+        else if (k->Prototype->FirstParam) Error("C2667", "Parameter expected");
+        Expect(tk::RParen);
+        return MergePushes(args + PushInteger(count) + parent + State.Pool.CallMethodCode(k->AliasName));
+    }
+    if (!optionalArguments()) {
+        const std::vector<TParameter*> params = k->Prototype->ParamsInOrder();
+        if (!params.empty() && params.front()->DefaultCode.empty()) Error("C2679", "Parameter expected");
+    }
+    const std::string& name = cls->IsExternal ? cls->MovieName : k->MovieName;
+    return MergePushes(args + PushInteger(count) + State.Pool.NewObjectCode(name));
+}
+
+}  // namespace tarvic

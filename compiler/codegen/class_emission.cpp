@@ -1,0 +1,156 @@
+// How user classes reach the movie: constructor functions, prototype chains and methods,
+// or methods attached to each new object for classes whose objects the player creates.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+TMethod* NearestConstructor(const TClassDef* cls) {
+    for (const TClassDef* c = cls; c; c = c->ParentClass)
+        if (c->Constructor) return c->Constructor;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TCompiler::HasExternalAncestor(const TClassDef* cls) const {
+    for (const TClassDef* c = cls; c; c = c->ParentClass)
+        if (c->IsExternal) return true;
+    return false;
+}
+
+bool TCompiler::IsFactoryClass(const TClassDef* cls) const {
+    for (const TClassDef* c = cls; c; c = c->ParentClass)
+        if (c->IsExternal && c->Constructor && !c->Constructor->AliasName.empty()) return true;
+    return false;
+}
+
+TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
+    TMethod* parent = NearestConstructor(cls->ParentClass);
+    if (!parent && HasExternalAncestor(cls)) Error("C3415", "TObject constructor " + cls->Spelling);
+    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, SymbolPosition());
+    TMethod* ctor = method.get();
+    ctor->IsConstructor = true;
+    ctor->HasBody = true;
+    ctor->OwnerClass = cls;
+    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, SymbolPosition());
+    ctor->Prototype = ctor->OwnedPrototype.get();
+    ctor->Prototype->ResultType = cls;
+    ctor->Prototype->NextRegister = 3;
+    ctor->Members.Parent = &cls->Members;
+    Bytes call;
+    if (!parent) {
+        ctor->Name = "CREATE";
+        ctor->Spelling = cls->Spelling + "_Create";
+        ctor->MovieName = GeneratedName('C', ctor->Spelling);
+    } else {
+        cls->CodeItem->References.push_back(parent);
+        ctor->Name = parent->Name;
+        ctor->Spelling = cls->Spelling + "_" + parent->Spelling;
+        ctor->MovieName = GeneratedName('C', NamePrefix + ctor->Spelling);
+        TPrototype* p = ctor->Prototype;
+        auto copy = [&](const TParameter* from, int reg) {
+            auto q = std::make_unique<TParameter>(tk::Parameter, &ctor->Members, from->Position);
+            q->Name = from->Name;
+            q->Spelling = from->Spelling;
+            q->MovieName = from->MovieName;
+            q->IsConst = from->IsConst;
+            q->VarIndex = from->VarIndex;
+            q->ParamType = from->ParamType;
+            q->DefaultCode = from->DefaultCode;
+            q->Group = ++p->GroupCount;
+            q->Register = reg;
+            return q;
+        };
+        const std::vector<TParameter*> params = parent->Prototype->ParamsInOrder();
+        for (const TParameter* from : params) {
+            auto q = copy(from, from->Register + 1);
+            q->NextParam = p->FirstParam;
+            p->FirstParam = q.get();
+            p->Params.push_back(std::move(q));
+        }
+        p->ParamCount = parent->Prototype->ParamCount;
+        p->NextRegister = 3 + static_cast<int>(params.size());
+        Bytes pushes;
+        for (TParameter* q = p->FirstParam; q; q = q->NextParam) pushes += PushRegister(static_cast<std::uint8_t>(q->Register));
+        const int n = parent->Prototype->ParamCount;
+        TClassDef* parentClass = parent->OwnerClass;
+        if (!parent->AliasName.empty()) {
+            auto receiver = copy(parent->AliasReceiver, 4);
+            TParameter* last = p->FirstParam;
+            while (last && last->NextParam) last = last->NextParam;
+            if (last) last->NextParam = receiver.get();
+            else p->FirstParam = receiver.get();
+            ++p->NextRegister;
+            call = MergePushes(pushes + PushInteger(n - 1) + PushRegister(4) + State.Pool.CallMethodCode(parent->AliasName));
+            call = StoreThisCode(call);
+            p->Params.push_back(std::move(receiver));
+        } else if (parentClass && parentClass->IsUserClass && HasExternalAncestor(parentClass)) {
+            call = StoreThisCode(MergePushes(pushes + PushInteger(n) + State.Pool.CallFunctionCode(parent->MovieName)));
+        } else if (parentClass && parentClass->IsUserClass) {
+            call = MergePushes(pushes + ImplicitObjectCode() + PushInteger(n + 1) +
+                               State.Pool.GetVariableCode(parent->MovieName) + State.Pool.CallMethodCode("call")) +
+                   Op(act::Pop);
+        } else {
+            call = MergePushes(pushes + PushInteger(n) + PushRegister(2) + PushUndefined()) + Op(act::CallMethod) + Op(act::Pop);
+        }
+    }
+    ctor->Body = call + cls->InitCode;
+    if (!parent || IsFactoryClass(cls)) ctor->Body += ImplicitObjectCode() + Op(act::Return);
+    ctor->MemberName = ctor->MovieName;
+    cls->Constructor = ctor;
+    cls->AddMember(std::move(method));
+    if (IsFactoryClass(cls))
+        cls->CodeItem->Code = FunctionRecord(ctor->MovieName, ctor, 1, ctor->Body, "C7019", "Constructor too long");
+    return ctor;
+}
+
+void TCompiler::DefaultConstructor(TClassDef* cls) {
+    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, SymbolPosition());
+    TMethod* ctor = method.get();
+    ctor->IsConstructor = true;
+    ctor->IsImplicit = true;
+    ctor->HasBody = true;
+    ctor->OwnerClass = cls;
+    ctor->Name = "CREATE";
+    ctor->Spelling = cls->Spelling + "_Create";
+    ctor->MovieName = ctor->MemberName = GeneratedName('C', ctor->Spelling);
+    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, SymbolPosition());
+    ctor->Prototype = ctor->OwnedPrototype.get();
+    ctor->Prototype->ResultType = cls;
+    ctor->Prototype->NextRegister = 3;
+    ctor->Members.Parent = &cls->Members;
+    cls->Constructor = ctor;
+    cls->AddMember(std::move(method));
+}
+
+Bytes TCompiler::CompleteClassCode(TClassDef* cls) {
+    TMethod* ctor = cls->Constructor;
+    if (!ctor || IsFactoryClass(cls)) return cls->CodeItem->Code;
+    Bytes code = FunctionRecord(ctor->MovieName, ctor, 1, ctor->Body, "C7019", "Constructor too long") +
+                 State.Pool.GetVariableCode(ctor->MovieName) + StoreRegister(1);
+    if (TClassDef* parent = cls->ParentClass) {
+        // A user parent without a constructor of its own extends the nearest one up its chain.
+        TMethod* parentCtor = parent->IsUserClass ? NearestConstructor(parent) : nullptr;
+        const std::string name = parent->IsUserClass ? (parentCtor ? parentCtor->MovieName : parent->MovieName)
+                                                     : parent->MovieName;
+        code += MergePushes(PushRegister(1) + PushString(name)) + Op(act::GetVariable) + Op(act::Extends);
+    }
+    if (!cls->PrototypeCode.empty()) {
+        code += MergePushes(PushRegister(1) + PushString("prototype")) + Op(act::GetMember) + StoreRegister(2);
+        for (TMethod* m = cls->Methods; m; m = m->NextMethod) {
+            if (m->IsAbstract) continue;
+            code += MergePushes(PushRegister(2) + PushString(m->MemberName)) +
+                    FunctionRecord("", m, 1, m->Body, "C5681", "Function too long") + Op(act::SetMember);
+        }
+    }
+    return code;
+}
+
+}  // namespace tarvic

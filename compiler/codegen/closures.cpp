@@ -1,0 +1,80 @@
+// Method references: a method bound to its object, as a function value for event
+// properties and procedural targets.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/movie/swf_encoding.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+}  // namespace
+
+Bytes TCompiler::CompileMethodReference(TPrototype* type) {
+    if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C4282", "Method expected");
+    const std::string written = RawText;
+    switch (Lookup()) {
+    case tk::Variable: {
+        auto* v = static_cast<TVariable*>(State.LastSymbol);
+        NextToken();
+        Reference(v);
+        TInstance r;
+        VariableInstance(v, r);
+        if (!AsRoutine(r.DataType)) Error("C4131", "Method expected");
+        return MergePushes(r.ReadPrefix);
+    }
+    case tk::Routine: {
+        auto* m = static_cast<TMethod*>(State.LastSymbol);
+        if (!m->OwnerClass) Error("C4140", "Object method expected");
+        NextToken();
+        Reference(m);
+        return CompileClosure(type, m, nullptr);
+    }
+    default: Error("C4279", "Unexpected ident " + written);
+    }
+}
+
+Bytes TCompiler::CompileClosure(TPrototype* type, TMethod* method, const Bytes* object) {
+    Reference(method);
+    const int p = type->ParamCount;
+    const int m = method->Prototype->ParamCount;
+    const bool sender = m != p;
+    if (sender) {
+        if (m != p + 1) Error("C3328", "Incompatibles types");
+        TParameter* first = method->Prototype->ParamsInOrder().front();
+        if (first->Name != "SENDER") Error("C3330", "Sender expected");
+        TSymbol* t = first->ParamType;
+        if (!IsClassLike(t) && !AsClass(ResolveAlias(t))) Error("C3330", "Sender have to be an object");
+    }
+    const std::string capture = "$" + std::to_string(ClosureCounter);
+    const Bytes captureCode = PushString(capture) + (object ? *object : PushRegister(1)) + Op(act::DefineLocal);
+    const Bytes read = State.Pool.GetVariableCode(capture);
+    ++ClosureCounter;
+
+    const std::vector<TParameter*> params = type->ParamsInOrder();
+    auto closureRegister = [&](const TParameter* q) { return sender ? q->Register : q->Register - 1; };
+    Bytes pushes;
+    for (auto it = params.rbegin(); it != params.rend(); ++it)
+        pushes += PushRegister(static_cast<std::uint8_t>(closureRegister(*it)));
+    if (sender) pushes += PushRegister(1);
+    const Bytes body = MergePushes(pushes + PushInteger(m) + read + PushString(method->MemberName)) +
+                       Op(act::CallMethod) + Op(act::Pop);
+    if (body.size() > 65535) Error("C3082", "Function too long");
+
+    Bytes payload(1, '\0');
+    payload += SwfWord(p);
+    payload += static_cast<char>(p + (sender ? 2 : 1));
+    payload += SwfWord(sender ? act::FlagsPreloadThisSuper : act::FlagsSuppressAll);
+    for (const TParameter* q : params) {
+        payload += static_cast<char>(closureRegister(q));
+        payload += q->MovieName + '\0';
+    }
+    payload += SwfWord(static_cast<std::int64_t>(body.size()));
+    return captureCode + ActionRecord(act::DefineFunction2, payload) + body;
+}
+
+}  // namespace tarvic

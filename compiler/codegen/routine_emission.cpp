@@ -1,0 +1,315 @@
+// Routine, method and constructor bodies, and the function records that carry them.
+#include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/merge_pushes.h"
+#include "compiler/codegen/push.h"
+#include "compiler/movie/swf_encoding.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
+
+constexpr std::size_t MaxBody = 65535;
+
+// The name a repeated parameter list writes for a type: its name, or array of and the
+// element's name for an open array; empty when the type has no name to repeat.
+bool ExpectTypeName(TCompiler& c, TSymbol* type) {
+    if (TArray* array = AsArray(type)) {
+        if (!array->IsOpen) return false;
+        c.Expect(tk::Array);
+        c.Expect(tk::Of);
+        return ExpectTypeName(c, array->ElementType);
+    }
+    if (!type || type->Name.empty()) return false;
+    c.ExpectText(type->Name);
+    return true;
+}
+
+}  // namespace
+
+void TCompiler::CheckParameterRepeat(TMethod* routine) {
+    const std::vector<TParameter*> params = routine->Prototype->ParamsInOrder();
+    if (params.empty()) {
+        if (Accept(tk::LParen)) Expect(tk::RParen);
+        return;
+    }
+    Expect(tk::LParen);
+    for (std::size_t i = 0; i < params.size();) {
+        TParameter* first = params[i];
+        if (first->IsConst) Expect(tk::Const);
+        else if (first->VarIndex > 0) Expect(tk::Var);
+        for (;;) {
+            ExpectText(params[i]->Name);
+            const bool groupGoesOn = i + 1 < params.size() && params[i + 1]->Group == first->Group;
+            ++i;
+            if (Kind == tk::Comma) {
+                if (!groupGoesOn) Error("C5135", "Invalid declaration");
+                NextToken();
+                continue;
+            }
+            if (groupGoesOn) Error("C5135", "Invalid declaration");
+            break;
+        }
+        Expect(tk::Colon);
+        if (!ExpectTypeName(*this, first->ParamType)) Error("C3348", "Kind ?");
+        if (i < params.size()) Expect(tk::Semicolon);
+    }
+    Expect(tk::RParen);
+}
+
+void TCompiler::CheckResultRepeat(TMethod* routine) {
+    Expect(tk::Colon);
+    ExpectText(routine->Prototype->ResultType->Name);
+}
+
+Bytes TCompiler::ResultInitCode(TMethod* routine) {
+    TVariable* result = routine->Prototype->ResultVar;
+    if (!result) return {};
+    TSymbol* type = ResolveAlias(result->VarType);
+    if (TArray* array = AsArray(type)) return StoreVariableCode(result, ArrayInitCode(array));
+    if (TRecord* record = AsRecord(type)) return StoreVariableCode(result, record->InitCode);
+    return {};
+}
+
+Bytes TCompiler::ExitCode(TMethod* routine) const {
+    if (TVariable* result = routine->Prototype->ResultVar)
+        return PushRegister(static_cast<std::uint8_t>(result->Register)) + Op(act::Return);
+    return PushUndefined() + Op(act::Return);
+}
+
+Bytes TCompiler::CompileLocalVariables(TMethod* routine) {
+    Bytes code;
+    while (Accept(tk::Var)) {
+        while (!IsKeywordToken(tk::Begin) && !IsKeywordToken(tk::Var)) {
+            code += CompileVarDeclaration(routine, true);
+            Expect(tk::Semicolon);
+        }
+    }
+    if (routine->Prototype->NextRegister > 254) Error("C7018", "Too many parameters and variables");
+    return code;
+}
+
+// Statements up to `end`; at the top level of a method or constructor body, `inherited`
+// calls the ancestor's method.
+Bytes TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed) {
+    Expect(tk::Begin);
+    Bytes body;
+    while (!IsKeywordToken(tk::End)) {
+        if (inheritedAllowed && Kind == tk::Ident && IsKeywordToken(tk::Inherited)) {
+            NextToken();
+            TClassDef* cls = routine->OwnerClass;
+            TSymbol* member = nullptr;
+            for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass)
+                member = FindMember(c->Members.First, false);
+            if (!member) Error("C2913", "Unknown member");
+            auto* method = AsRoutine(member);
+            if (!method) Error(routine->IsConstructor ? "C3500" : "C3685", "Unexpected " + RawText);
+            NextToken();
+            Reference(method);
+            body += CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop);
+        } else {
+            body += CompileStatement();
+        }
+        if (body.size() > MaxBody) Error(tooLongCode, "Function too long");
+        if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+    }
+    NextToken();
+    return body;
+}
+
+Bytes TCompiler::FunctionRecord(const std::string& name, TMethod* routine, int extraRegisters,
+                                const Bytes& body, const char* tooLongCode, const char* message) {
+    if (body.size() > MaxBody) Error(tooLongCode, message);
+    TPrototype* prototype = routine->Prototype;
+    Bytes payload = name + '\0';
+    payload += SwfWord(prototype->ParamCount);
+    payload += static_cast<char>(prototype->NextRegister + extraRegisters);
+    payload += SwfWord(act::FlagsPreloadThisSuper);
+    for (TParameter* p : prototype->ParamsInOrder()) {
+        payload += static_cast<char>(p->Register);
+        payload += p->MovieName + '\0';
+    }
+    payload += SwfWord(static_cast<std::int64_t>(body.size()));
+    if (payload.size() > 65535) Error(tooLongCode, message);
+    return ActionRecord(act::DefineFunction2, payload) + body;
+}
+
+void TCompiler::CompileRoutine(bool isProcedure) {
+    TMethod* routine = CompileRoutineHeader(nullptr, isProcedure, false);
+    if (!routine->HeaderCompleted && Accept(tk::External)) {
+        CompileExternalRoutine(routine);
+        return;
+    }
+    Expect(tk::Semicolon);
+    if (!routine->HeaderCompleted) routine->MovieName = GeneratedName('f', NamePrefix + routine->Spelling);
+    routine->MemberName = routine->MovieName;
+    routine->HasBody = true;
+
+    TScope* const outer = State.CurrentScope;
+    State.CurrentScope = &routine->Members;
+    TCodeItem* const before = State.CurrentCodeItem;
+    routine->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, routine->CodeItem);
+    TMethod* const savedRoutine = CurrentRoutine;
+    CurrentRoutine = routine;
+
+    Bytes body = ResultInitCode(routine);
+    body += CompileLocalVariables(routine);
+    const Bytes savedExit = ExitSequence;
+    ExitSequence = ExitCode(routine);
+    body += CompileBodyStatements(routine, "C04321", false);
+    if (routine->Prototype->ResultVar) body += ExitSequence;
+    ExitSequence = savedExit;
+    Expect(tk::Semicolon);
+    routine->Body = body;
+    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, body, "C0472", "function too long");
+
+    State.CurrentCodeItem = State.NewCodeItem(this, before);
+    CurrentRoutine = savedRoutine;
+    State.CurrentScope = outer;
+}
+
+void TCompiler::CompileMethodBody(bool isProcedure) {
+    auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+    if (cls->DeclScope != &Scope) Error("C3562", "class out of scope");
+    if (!cls->IsUserClass) Error("C3616", "Not a user defined class");
+    NextToken();
+    Expect(tk::Dot);
+    auto* method = AsRoutine(FindMember(cls->Members.First, false));
+    if (!method || method->IsConstructor) Error("C3620", "Method expected");
+    if (method->HasBody) Error("C3625", "Method already defined");
+    (void)isProcedure;
+    NextToken();
+
+    TMethod* const savedRoutine = CurrentRoutine;
+    CurrentRoutine = method;
+    method->HasBody = true;
+    TCodeItem* const before = State.CurrentCodeItem;
+    method->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+    method->CodeItem->References.push_back(cls);
+    TScope* const outer = State.CurrentScope;
+    State.CurrentScope = &method->Members;
+    CheckParameterRepeat(method);
+    if (method->Prototype->ResultType) CheckResultRepeat(method);
+    Expect(tk::Semicolon);
+    Bytes body = ResultInitCode(method);
+    body += CompileLocalVariables(method);
+    const Bytes savedExit = ExitSequence;
+    ExitSequence = ExitCode(method);
+    TClassDef* const savedClass = CurrentClass;
+    CurrentClass = cls;
+    body += CompileBodyStatements(method, "C5681", true);
+    CurrentRoutine = savedRoutine;
+    CurrentClass = savedClass;
+    if (method->Prototype->ResultVar) body += ExitSequence;
+    ExitSequence = savedExit;
+    if (body.empty()) body = Op(act::Return);
+    if (body.size() > MaxBody) Error("C5681", "Function too long");
+    method->Body = body;
+    Expect(tk::Semicolon);
+    if (IsFactoryClass(cls))
+        method->CodeItem->Code = FunctionRecord(method->MovieName, method, 1, body, "C5681", "Function too long");
+    State.CurrentCodeItem = State.NewCodeItem(this, before);
+    State.CurrentScope = outer;
+}
+
+void TCompiler::CompileConstructorBody() {
+    if (!(Kind == tk::Ident || IsSymbolKind(Kind)) || Lookup() != tk::ClassSym) Error("C1579", "Class expected");
+    auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+    if (cls->DeclScope != &Scope) Error("C3446", "class out of scope");
+    if (!cls->IsUserClass) Error("C3448", "Not a user defined class");
+    TMethod* ctor = cls->Constructor;
+    if (!ctor || ctor->IsImplicit) Error("C3451", "Unknown constructor");
+    NextToken();
+    Expect(tk::Dot);
+    ExpectText(ctor->Name);
+    if (ctor->HasBody) Error("C3819", "CodeItem constructor");
+    ctor->HasBody = true;
+
+    TCodeItem* const before = State.CurrentCodeItem;
+    ctor->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+    ctor->CodeItem->References.push_back(cls);
+    TScope* const outer = State.CurrentScope;
+    State.CurrentScope = &ctor->Members;
+    CheckParameterRepeat(ctor);
+    Expect(tk::Semicolon);
+    ctor->Spelling = cls->Spelling + "_" + ctor->Spelling;
+    if (ctor->MovieName.empty()) ctor->MovieName = GeneratedName('C', NamePrefix + ctor->Spelling);
+    const Bytes locals = CompileLocalVariables(ctor);
+    Expect(tk::Begin);
+    TClassDef* const savedClass = CurrentClass;
+    Bytes body;
+    if (HasExternalAncestor(cls)) {
+        CurrentClass = cls;
+        Expect(tk::Inherited);
+        TSymbol* member = nullptr;
+        TClassDef* owner = nullptr;
+        for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass) {
+            member = FindMember(c->Members.First, false);
+            owner = c;
+        }
+        if (!member) Error("C2913", "Unknown member");
+        if (member != owner->Constructor) Error("C3475", "Flash constructor need to be called first");
+        NextToken();
+        Reference(member);
+        body = CompileConstructorCall(static_cast<TMethod*>(member));
+        body = StoreThisCode(body);
+        if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+    }
+    body += locals + cls->InitCode;
+    CurrentClass = cls;
+    ClosureCounter = 0;
+    const Bytes savedExit = ExitSequence;
+    ExitSequence.clear();
+    // The statements after `begin` (already consumed).
+    while (!IsKeywordToken(tk::End)) {
+        if (Kind == tk::Ident && IsKeywordToken(tk::Inherited)) {
+            NextToken();
+            TSymbol* member = nullptr;
+            for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass)
+                member = FindMember(c->Members.First, false);
+            if (!member) Error("C2913", "Unknown member");
+            auto* method = AsRoutine(member);
+            if (!method) Error("C3500", "Unexpected " + RawText);
+            NextToken();
+            Reference(method);
+            body += CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop);
+        } else {
+            body += CompileStatement();
+        }
+        if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+    }
+    NextToken();
+    ExitSequence = savedExit;
+    CurrentClass = savedClass;
+    body += ImplicitObjectCode() + Op(act::Return);
+    ctor->Body = body;
+    Expect(tk::Semicolon);
+    if (body.size() > MaxBody) Error("C7019", "Constructor too long");
+    if (IsFactoryClass(cls))
+        ctor->CodeItem->Code = FunctionRecord(ctor->MovieName, ctor, 1, body, "C7019", "Constructor too long");
+    State.CurrentCodeItem = State.NewCodeItem(this, before);
+    State.CurrentScope = outer;
+}
+
+Bytes TCompiler::CompileInherited(TMethod* method, const Bytes& object) {
+    Bytes args;
+    int count = 0;
+    if (Accept(tk::LParen)) {
+        args = CompileArguments(method->Prototype, count);
+        Expect(tk::RParen);
+    }
+    if (method->IsConstructor)
+        return args + MergePushes(PushInteger(count) + object + PushUndefined()) + Op(act::CallMethod);
+    if (IsFactoryClass(CurrentClass))
+        return MergePushes(args + object + PushInteger(count + 1) + State.Pool.GetVariableCode(method->MovieName) +
+                           State.Pool.CallMethodCode("call"));
+    return args + MergePushes(PushInteger(count) + object + PushString(method->MemberName)) + Op(act::CallMethod);
+}
+
+Bytes TCompiler::StoreThisCode(const Bytes& value) {
+    return value + StoreRegister(1) + Op(act::Pop);
+}
+
+}  // namespace tarvic

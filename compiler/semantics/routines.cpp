@@ -1,0 +1,223 @@
+// Routine headers: parameters, results, registers, external forms, method aliases and the
+// completion of a header declared earlier.
+#include "compiler/codegen/push.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+// Event handlers such as onPress keep their member names, so that the player finds them.
+bool IsEventName(const std::string& name) {
+    if (name.size() <= 2 || name.compare(0, 2, "on") != 0) return false;
+    const char c = name[2];
+    return (c >= 'A' && c <= 'Z') || IsDigit(c) || c == '_';
+}
+
+constexpr int MaxRegister = 254;
+
+bool AssignableTo(const TCompiler& c, const TExpression& e, TSymbol* type) {
+    if (e.DataType == type) return true;
+    if (e.DataType == c.State.Types.Object &&
+        (AsPrototype(type) || AsClass(type) || type == c.State.Types.Variant))
+        return true;
+    return c.IsNumeric(e.DataType) && c.IsNumeric(type);
+}
+
+}  // namespace
+
+TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor) {
+    if (owner) {
+        if (FindMember(owner->Members.First, false)) Error("C1725", "Duplicate ident");
+    } else if (Lookup() == tk::Routine && State.LastSymbol->DeclScope == &Scope) {
+        auto* earlier = static_cast<TMethod*>(State.LastSymbol);
+        if (earlier->OwnerClass) Error("C1881", "Unexpected method found");
+        if (earlier->CodeItem || earlier->HasBody) Error("C2003", "function already defined");
+        CompleteEarlierHeader(earlier);
+        return earlier;
+    }
+    auto method = std::make_unique<TMethod>(tk::Routine, State.CurrentScope, SymbolPosition());
+    TMethod* m = method.get();
+    m->IsConstructor = isConstructor;
+    m->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, State.CurrentScope, SymbolPosition());
+    m->Prototype = m->OwnedPrototype.get();
+    m->OwnerClass = owner;
+    if (owner && !isConstructor) {
+        m->NextMethod = owner->Methods;
+        owner->Methods = m;
+    }
+    m->Spelling = m->MemberName = RawText;
+    if (!owner) {
+        m->MovieName = GeneratedName('p', NamePrefix + RawText);
+    } else if (owner->IsExternal) {
+        m->MovieName = RawText;
+    } else {
+        if (!IsEventName(RawText)) m->MemberName = GeneratedName('l', RawText);
+        m->MovieName = GeneratedName(isConstructor ? 'C' : 'm', NamePrefix + owner->Spelling + "_" + RawText);
+    }
+    m->Name = ExpectIdent();
+
+    TPrototype* prototype = m->Prototype;
+    prototype->NextRegister = 3;
+    m->Members.Parent = State.CurrentScope;
+    State.CurrentScope = &m->Members;
+    const bool externalMethod = owner && owner->IsExternal;
+    if (Accept(tk::LParen)) {
+        while (!Accept(tk::RParen)) {
+            CompileParameterGroup(prototype, &m->Members, externalMethod);
+            if (Kind != tk::RParen) Expect(tk::Semicolon);
+        }
+    }
+    if (!isProcedure) {
+        Expect(tk::Colon);
+        prototype->ResultType = ReadType();
+        auto result = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
+        result->Name = "RESULT";
+        result->Spelling = "$Result";
+        result->MovieName = "$$";
+        result->Owner = m;
+        result->VarType = prototype->ResultType;
+        result->Register = prototype->NextRegister++;
+        prototype->ResultVar = result.get();
+        result->Next = m->Members.First;
+        m->Members.First = result.get();
+        prototype->Params.push_back(std::move(result));
+    }
+    if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
+    State.CurrentScope = m->Members.Parent;
+    if (owner) owner->AddMember(std::move(method));
+    else Declare(std::move(method));
+    return m;
+}
+
+TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scope, bool externalMethod) {
+    bool isConst = false;
+    int varIndex = 0;
+    switch (Classify({tk::Const, tk::Var})) {
+    case tk::Const:
+        NextToken();
+        isConst = true;
+        break;
+    case tk::Var:
+        NextToken();
+        varIndex = ++prototype->VarCount;
+        break;
+    default: break;
+    }
+    const int group = ++prototype->GroupCount;
+    std::vector<TParameter*> names;
+    for (;;) {
+        auto p = std::make_unique<TParameter>(tk::Parameter, scope, SymbolPosition());
+        p->IsConst = isConst;
+        p->VarIndex = varIndex;
+        p->Group = group;
+        p->Register = prototype->NextRegister++;
+        ++prototype->ParamCount;
+        p->Spelling = RawText;
+        if (!State.ObfuscateNames) p->MovieName = RawText;
+        for (TParameter* q = prototype->FirstParam; q; q = q->NextParam)
+            if (q->Name == Value) Error("C1682", "Duplicate identifier");
+        p->Name = ExpectIdent();
+        p->NextParam = prototype->FirstParam;
+        prototype->FirstParam = p.get();
+        p->Next = scope->First;
+        scope->First = p.get();
+        names.push_back(p.get());
+        prototype->Params.push_back(std::move(p));
+        if (!Accept(tk::Comma)) break;
+    }
+    Expect(tk::Colon);
+    TSymbol* type = ReadType();
+    Bytes defaultCode;
+    if (Accept(tk::Equal)) {
+        TExpression e = CompileExpression();
+        if (!AssignableTo(*this, e, type)) Error("C1664", "Type mismatch");
+        defaultCode = externalMethod ? Bytes(1, '\0') : e.Code;
+    }
+    for (TParameter* p : names) {
+        p->ParamType = type;
+        p->DefaultCode = defaultCode;
+    }
+    if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
+    return names.back();
+}
+
+void TCompiler::CompleteEarlierHeader(TMethod* routine) {
+    ExpectText(routine->Name);
+    TScope* const outer = State.CurrentScope;
+    State.CurrentScope = &routine->Members;
+    CheckParameterRepeat(routine);
+    if (routine->Prototype->ResultType) CheckResultRepeat(routine);
+    State.CurrentScope = outer;
+    routine->HeaderCompleted = true;
+}
+
+void TCompiler::CompileInterfaceRoutine(bool isProcedure) {
+    TMethod* routine = CompileRoutineHeader(nullptr, isProcedure, false);
+    if (Accept(tk::External)) CompileExternalRoutine(routine);
+    else Expect(tk::Semicolon);
+}
+
+void TCompiler::CompileExternalRoutine(TMethod* routine) {
+    routine->HasBody = true;
+    if (routine->Prototype->ResultVar) --routine->Prototype->NextRegister;
+    if (Kind == tk::Integer) {
+        const std::int32_t value = ParseInteger(Value);
+        const bool isByte = Value[0] == '$' ? (value >= 0 && value <= 255) : IntegerBits(Value) == 8;
+        if (!isByte) Error("C4193", "Byte expected");
+        routine->ExternalByte = value;
+        NextToken();
+    } else if (Kind == tk::Semicolon) {
+        routine->MovieName = routine->Spelling;
+        routine->ExternalPath.clear();
+    } else if (Kind == tk::String) {
+        routine->ExternalPath.clear();
+        routine->Spelling = routine->MovieName = routine->MemberName = Value;
+        NextToken();
+    } else {
+        if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
+        std::string path = RawText;
+        NextToken();
+        Expect(tk::Dot);
+        std::string last;
+        for (;;) {
+            if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
+            last = RawText;
+            NextToken();
+            if (!Accept(tk::Dot)) break;
+            path += ":" + last;
+        }
+        routine->ExternalPath = path;
+        routine->Spelling = routine->MovieName = routine->MemberName = last;
+    }
+    Expect(tk::Semicolon);
+}
+
+void TCompiler::CompileMethodAlias(TMethod* constructor) {
+    TPrototype* prototype = constructor->Prototype;
+    const std::vector<TParameter*> params = prototype->ParamsInOrder();
+    if (params.empty()) Error("C1796", "Method alias need at least one parameter");
+    TParameter* receiver = params.front();
+    if (!AsClass(ResolveAlias(receiver->ParamType))) Error("C1799", "Method alias need a parent class parameter");
+    if (Value != receiver->Name) Error("C1802", receiver->Name + " expected");
+    NextToken();
+    Expect(tk::Dot);
+    constructor->AliasName = RawText;
+    NextToken();
+    constructor->AliasReceiver = receiver;
+    // The count keeps the receiver: calls through the alias pass the others only.
+    if (params.size() == 1) prototype->FirstParam = nullptr;
+    else params[1]->NextParam = nullptr;
+}
+
+void TCompiler::CompileAlternateName(TMethod* method) {
+    std::string name = RawText;
+    NextToken();
+    while (Accept(tk::Dot)) {
+        name += "." + RawText;
+        NextToken();
+    }
+    method->Spelling = method->MovieName = method->MemberName = name;
+}
+
+}  // namespace tarvic

@@ -1,0 +1,332 @@
+// The token scanner: token kinds and values, comments, positions and scanner errors.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/source/scanner.h"
+
+namespace tarvic {
+namespace {
+
+struct TToken {
+    TTokenKind Kind;
+    std::string Value;
+    bool operator==(const TToken&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TToken& t) {
+    return os << int(t.Kind) << ":" << testing::PrintToString(t.Value);
+}
+
+struct TPlace {
+    int Line;
+    int Column;
+    bool operator==(const TPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TPlace& p) {
+    return os << p.Line << ":" << p.Column;
+}
+
+std::unique_ptr<TParser> ParserOver(const std::string& text,
+                                    TCodePage codePage = TCodePage::Utf8) {
+    auto p = std::make_unique<TParser>(std::make_unique<TStringProvider>("f.pas", text));
+    p->CodePage = codePage;
+    return p;
+}
+
+// Calls visit after every token of the text, until only blanks are left.
+void ForEachToken(TParser& p, const std::function<void()>& visit) {
+    for (;;) {
+        while (p.CurChar != EndMark && static_cast<unsigned char>(p.CurChar) < '!') p.ReadChar();
+        if (p.CurChar == EndMark) return;
+        p.NextToken();
+        visit();
+    }
+}
+
+std::vector<TToken> Tokens(const std::string& text, TCodePage codePage = TCodePage::Utf8) {
+    auto p = ParserOver(text, codePage);
+    std::vector<TToken> tokens;
+    ForEachToken(*p, [&] { tokens.push_back({p->Kind, p->Value}); });
+    return tokens;
+}
+
+std::vector<TPlace> Places(TParser& p) {
+    std::vector<TPlace> places;
+    ForEachToken(p, [&] {
+        const TPosition at = p.TokenPosition();
+        places.push_back({at.Line, at.Column});
+    });
+    return places;
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct TTokenCase {
+    std::string Text;
+    std::vector<TToken> Expected;
+};
+
+TEST(Scanner, TokenKindsAndValues) {
+    using namespace tk;
+    const std::vector<TTokenCase> cases = {
+        // Words: keywords are delivered as identifiers, upper-cased.
+        {"begin Begin BEGIN", {{Ident, "BEGIN"}, {Ident, "BEGIN"}, {Ident, "BEGIN"}}},
+        {"_a1 b_2 Length", {{Ident, "_A1"}, {Ident, "B_2"}, {Ident, "LENGTH"}}},
+        {"x.y", {{Ident, "X"}, {Dot, "."}, {Ident, "Y"}}},
+        // Punctuation.
+        {"= > < >= <= <> + - * /",
+         {{Equal, "="}, {Greater, ">"}, {Less, "<"}, {GreaterEqual, ">="}, {LessEqual, "<="},
+          {NotEqual, "<>"}, {Plus, "+"}, {Minus, "-"}, {Star, "*"}, {Slash, "/"}}},
+        {".. := , : ; . ( ) [ ] }",
+         {{DotDot, ".."}, {Assign, ":="}, {Comma, ","}, {Colon, ":"}, {Semicolon, ";"},
+          {Dot, "."}, {LParen, "("}, {RParen, ")"}, {LBracket, "["}, {RBracket, "]"},
+          {BraceCommentEnd, "}"}}},
+        {"< >a:b", {{Less, "<"}, {Greater, ">"}, {Ident, "A"}, {Colon, ":"}, {Ident, "B"}}},
+        {"end.", {{Ident, "END"}, {Dot, "."}}},
+        // The parser leaves switches to the compiler.
+        {"{$X}", {{Switch, "{$"}, {Ident, "X"}, {BraceCommentEnd, "}"}}},
+        // Numbers.
+        {"123", {{Integer, "123"}}},
+        {"1..5", {{Integer, "1"}, {DotDot, ".."}, {Integer, "5"}}},
+        {"1.5", {{Real, "1.5"}}},
+        {"1.", {{Real, "1."}}},
+        {"1.5e3", {{Real, "1.5e3"}}},
+        {"1.5E3", {{Real, "1.5"}, {Ident, "E3"}}},
+        {"2e-3 2e+3 1.e5", {{Real, "2e-3"}, {Real, "2e+3"}, {Real, "1.e5"}}},
+        {"2e", {{Integer, "2"}, {Ident, "E"}}},
+        {"$FFFFFFFF", {{Integer, "$FFFFFFFF"}}},
+        {"$0aBc", {{Integer, "$0ABC"}}},
+        {"$fg", {{Integer, "$F"}, {Ident, "G"}}},
+        // Strings: adjacent pieces form one literal.
+        {"'It''s'", {{String, "It's"}}},
+        {"'a'#13#10\"b\"", {{String, "a\r\nb"}}},
+        {"#255 #$FF #$ff", {{String, "\xFF"}, {String, "\xFF"}, {String, "\xFF"}}},
+        {"#65#66", {{String, "AB"}}},
+        {"#0", {{String, std::string(1, '\0')}}},
+        {"'' ''''", {{String, ""}, {String, "'"}}},
+        {"\"a\"\"b\"", {{String, "a\"b"}}},
+        {"'a' 'b'", {{String, "a"}, {String, "b"}}},
+        {"'x'y", {{String, "x"}, {Ident, "Y"}}},
+        // An accented letter is fine inside a string or a comment.
+        {"'caf\xE9'", {{String, "caf\xE9"}}},
+        {"{ caf\xE9 } x", {{Ident, "X"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Tokens(c.Text), c.Expected) << c.Text;
+}
+
+TEST(Scanner, CommentsAreSkippedAndDoNotNest) {
+    const std::vector<std::string> texts = {
+        "{ a (* b } x",    "(* a } b *) x", "// c\nx", "// c\r\nx",  "// c\rx",
+        "(**) x",          "(* a **) x",    "{}x",     "(*)*) x",    "{ // }x",
+        "// { (*\r\n x",
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(Tokens(text), (std::vector<TToken>{{tk::Ident, "X"}})) << text;
+    EXPECT_EQ(Tokens("a{c}b//d\nc(*e*)d"),
+              (std::vector<TToken>{{tk::Ident, "A"}, {tk::Ident, "B"}, {tk::Ident, "C"},
+                                   {tk::Ident, "D"}}));
+}
+
+TEST(Scanner, DoubleQuotedPiecesAreConvertedFromTheCodePage) {
+    struct TCase {
+        std::string Text;
+        TCodePage CodePage;
+        std::string Value;
+    };
+    const std::vector<TCase> cases = {
+        {"\"\xE9\"", TCodePage::Windows1252, "\xC3\xA9"},
+        {"'\xE9'", TCodePage::Windows1252, "\xE9"},
+        {"\"\x80\"", TCodePage::Windows1252, "\xE2\x82\xAC"},
+        // Character codes and single-quoted pieces of the same literal stay bytes.
+        {"\"\xE9\"#233'\xE9'", TCodePage::Windows1252, "\xC3\xA9\xE9\xE9"},
+        {"\"\xC3\xA9\"", TCodePage::Utf8, "\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Tokens(c.Text, c.CodePage), (std::vector<TToken>{{tk::String, c.Value}}))
+            << c.Text;
+}
+
+TEST(Scanner, TokenPositionsAcrossLineEnds) {
+    struct TCase {
+        std::string Text;
+        std::vector<TPlace> Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"ab cd", {{1, 1}, {1, 4}}},
+        {"a\r\nb", {{1, 1}, {2, 1}}},
+        {"a\nb", {{1, 1}, {2, 1}}},
+        {"a\rb", {{1, 1}, {2, 1}}},
+        {"a\n\nb", {{1, 1}, {3, 1}}},
+        {"a\r\rb", {{1, 1}, {3, 1}}},
+        {"a\r\n\r\n  b", {{1, 1}, {3, 3}}},
+        {"\n\tx := 'y'\n", {{2, 2}, {2, 4}, {2, 7}}},
+        {"x{\n}y", {{1, 1}, {2, 2}}},
+        {"'a'\r\n#65", {{1, 1}, {2, 1}}},
+    };
+    for (const auto& c : cases) {
+        auto p = ParserOver(c.Text);
+        EXPECT_EQ(Places(*p), c.Expected) << testing::PrintToString(c.Text);
+    }
+
+    // The editor provider ends every line with CR LF.
+    const std::vector<std::string> lines = {"program P;", "", "  begin"};
+    TParser p(std::make_unique<TStringsProvider>("p.tvr", lines));
+    std::vector<TPlace> places;
+    for (int i = 0; i < 4; ++i) {
+        p.NextToken();
+        places.push_back({p.TokenPosition().Line, p.TokenPosition().Column});
+    }
+    EXPECT_EQ(places, (std::vector<TPlace>{{1, 1}, {1, 9}, {1, 10}, {3, 3}}));
+}
+
+// ---------------------------------------------------------------------------------------
+
+struct TErrorCase {
+    std::string Name;
+    std::string Text;
+    std::function<void(TParser&)> Action;
+    std::string Code;
+    std::string Message;
+    TPlace At;
+};
+
+void ScanToEnd(TParser& p) { ForEachToken(p, [] {}); }
+
+TEST(Scanner, ErrorsAndTheirPositions) {
+    auto expect = [](TTokenKind kind) { return [kind](TParser& p) { p.NextToken(); p.Expect(kind); }; };
+    const std::vector<TErrorCase> cases = {
+        {"empty text", "", [](TParser& p) { p.NextToken(); }, "S0158", "Unexpected end of file", {1, 1}},
+        {"unclosed brace comment", "{ abc", ScanToEnd, "S0158", "Unexpected end of file", {1, 6}},
+        {"unclosed brace on line 2", "x\r\n{ a", ScanToEnd, "S0158", "Unexpected end of file", {2, 4}},
+        {"unclosed paren comment", "(* abc *", ScanToEnd, "S0158", "Unexpected end of file", {1, 9}},
+        {"line comment at the end", "x // c", ScanToEnd, "S0158", "Unexpected end of file", {1, 7}},
+        {"string to line end", "x := 'abc\r\ny", ScanToEnd, "S0206", "Open string", {1, 6}},
+        {"string to lone LF", "  'abc\ndef'", ScanToEnd, "S0206", "Open string", {1, 3}},
+        {"second piece to line end", "x #13'ab\n", ScanToEnd, "S0206", "Open string", {1, 3}},
+        {"hex code of three digits", "#$100", ScanToEnd, "S0231", "Byte overflow", {1, 1}},
+        {"hex code not a number", "'a'#$1G", ScanToEnd, "S0088", "Invalid number", {1, 1}},
+        {"hex code without digits", "#$", ScanToEnd, "S0088", "Invalid number", {1, 1}},
+        {"decimal code above 255", "x #256", ScanToEnd, "S0235", "Byte overflow", {1, 3}},
+        {"code without digits", "#a", ScanToEnd, "S0095", "Invalid number", {1, 1}},
+        {"code above 32 bits", "#4294967296", ScanToEnd, "S0103", "Cardinal overflow", {1, 1}},
+        {"accented letter in a name", "caf\xE9", ScanToEnd, "P0529", "Unknown symbol \xE9", {1, 4}},
+        {"unknown character", "a ? b", ScanToEnd, "P0529", "Unknown symbol ?", {1, 3}},
+        {"hex literal of nine digits", "$100000000", ScanToEnd, "P0544", "Ordinal overflow", {1, 1}},
+        {"hex literal on line 2", "x\n  $123456789A", ScanToEnd, "P0544", "Ordinal overflow", {2, 3}},
+        {"expect", "a;", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
+        {"expect before lone LF", "a\nb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
+        {"expect before CR LF", "a\r\nb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
+        {"expect before lone CR", "a\rb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
+        {"expect text", "  x begin", [](TParser& p) { p.NextToken(); p.ExpectText("BEGIN"); },
+         "P0675", "BEGIN expected", {1, 3}},
+        {"expect ident on a number", "1", [](TParser& p) { p.NextToken(); p.ExpectIdent(); },
+         "P0685", "Ident expected", {1, 1}},
+        {"expect ident on a symbol", "a\n  ;",
+         [](TParser& p) { p.NextToken(); p.ExpectIdent(); p.ExpectIdent(); },
+         "P0685", "Ident expected", {2, 3}},
+    };
+    for (const auto& c : cases) {
+        auto p = ParserOver(c.Text);
+        try {
+            c.Action(*p);
+            ADD_FAILURE() << c.Name << ": no error";
+        } catch (const CompilerException& e) {
+            EXPECT_EQ(e.Code, c.Code) << c.Name;
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Name;
+            EXPECT_EQ((TPlace{e.Line, e.Column}), c.At) << c.Name;
+            EXPECT_EQ(e.FileName, "f.pas") << c.Name;
+        }
+    }
+}
+
+TEST(Scanner, EditorTextEndingEarlyRaisesEndOfFile) {
+    for (const std::vector<std::string>& lines :
+         {std::vector<std::string>{"x { abc"}, std::vector<std::string>{"x", "(* y"},
+          std::vector<std::string>{"x"}}) {
+        TParser p(std::make_unique<TStringsProvider>("p.tvr", lines));
+        p.NextToken();
+        EXPECT_EQ(p.Value, "X");
+        try {
+            p.NextToken();
+            ADD_FAILURE() << lines.back() << ": no error";
+        } catch (const EndOfFile& e) {
+            EXPECT_STREQ(e.what(), "Unexpected end of file");
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+TEST(Parser, AcceptMatchesKeywordsInAnyCase) {
+    for (const char* text : {"begin ; x", "Begin ; x", "BEGIN ; x"}) {
+        auto p = ParserOver(text);
+        p->NextToken();
+        EXPECT_FALSE(p->Accept(tk::End)) << text;
+        EXPECT_FALSE(p->Accept(tk::Semicolon)) << text;
+        EXPECT_EQ(p->Kind, tk::Ident) << text;
+        EXPECT_TRUE(p->Accept(tk::Begin)) << text;
+        EXPECT_EQ(p->Kind, tk::Semicolon) << text;
+        EXPECT_TRUE(p->Accept(tk::Semicolon)) << text;
+    }
+    auto p = ParserOver("ENDX");
+    p->NextToken();
+    EXPECT_FALSE(p->Accept(tk::End));
+}
+
+TEST(Parser, ClassifyTurnsOnlyExpectedWordsIntoKeywords) {
+    struct TCase {
+        std::string Text;
+        TTokenKind Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"length", tk::Length},
+        {"Sort", tk::Sort},
+        {"copy", tk::Ident},         // a keyword, but not one of the set
+        {"'LENGTH'", tk::String},    // only identifiers are classified
+        {"lengths", tk::Ident},
+    };
+    for (const auto& c : cases) {
+        auto p = ParserOver(c.Text);
+        p->NextToken();
+        EXPECT_EQ(p->Classify({tk::Length, tk::Sort}), c.Expected) << c.Text;
+        EXPECT_EQ(p->Kind, c.Expected) << c.Text;
+    }
+}
+
+TEST(Parser, ExpectIdentReturnsTheNameAndMovesOn) {
+    auto p = ParserOver("Count := 1");
+    p->NextToken();
+    EXPECT_EQ(p->ExpectIdent(), "COUNT");
+    EXPECT_EQ(p->Kind, tk::Assign);
+
+    // A looked-up name is taken again when no scope claims it.
+    auto q = ParserOver("Count ;");
+    q->NextToken();
+    q->Kind = tk::Variable;
+    EXPECT_EQ(q->ExpectIdent(), "COUNT");
+    EXPECT_EQ(q->Kind, tk::Semicolon);
+}
+
+TEST(Keywords, NumbersFollowTheKeywordTable) {
+    struct TCase {
+        int Number;
+        std::string_view Text;
+    };
+    const std::vector<TCase> cases = {
+        {0, "PROGRAM"}, {9, "BEGIN"},  {10, "END"},  {13, "EXTERNAL"}, {27, "NIL"},
+        {48, "SELF"},   {59, "SHRI"},  {60, "SHR"},  {72, "CHR"},      {81, "TRACE"},
+    };
+    EXPECT_EQ(Keywords.size(), 82u);
+    for (const auto& c : cases) EXPECT_EQ(Keywords[static_cast<std::size_t>(c.Number)], c.Text);
+    EXPECT_EQ(Keywords[tk::Trace], "TRACE");
+    EXPECT_EQ(Keywords[tk::Shri], "SHRI");
+    EXPECT_EQ(Keywords[tk::Unit], "UNIT");
+}
+
+}  // namespace
+}  // namespace tarvic
