@@ -27,6 +27,9 @@ struct TBaseTypes {
     TSymbol* Variant = nullptr;
 };
 
+// How many unit interfaces may be read one inside another before the compile is refused.
+inline constexpr int MaxUnitDepth = 2000;
+
 class TCompileState {
 public:
     TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate);
@@ -53,6 +56,7 @@ public:
     TCodeItem* CurrentCodeItem = nullptr;
     TSymbol* LastSymbol = nullptr;
     int UnitCounter = 0;
+    int UnitDepth = 0;  // units whose interface is being read, one inside another
     TBaseTypes Types;
 
     // Declared in reverse order of release: code items go first, the System unit last.

@@ -34,6 +34,9 @@ public:
     void CompileInterface();
     void CompileImplementation();
     void CompileUsedImplementations();
+    void CompileUses();
+    void UseUnit(const std::string& name, const std::string& fileName);
+    void CompileUnit(const std::string& expected);
 
     // Puts a symbol at the front of the current scope; the compiler owns it.
     TSymbol* Declare(std::unique_ptr<TSymbol> symbol);

@@ -13,6 +13,7 @@ void TCompiler::Compile(bool debug) {
     if (IsKeywordToken(tk::Unit)) return CompileUnitCheck();
     CompileProgramHeader();
     AddUsedUnit(*State.SystemUnit);
+    if (Accept(tk::Uses)) CompileUses();
     CompileUsedImplementations();
     while (!IsKeywordToken(tk::Begin)) {
         CompileDeclarations();

@@ -1,4 +1,8 @@
-// Units: their interface and implementation sections and the list of used units.
+// Units: the uses clause, finding and compiling each unit once, interface and
+// implementation sections, and the list of used units.
+#include <algorithm>
+#include <filesystem>
+
 #include "compiler/semantics/compiler.h"
 
 namespace tarvic {
@@ -12,17 +16,126 @@ void TCompiler::AddUsedUnit(TCompiler& unit) {
     UsedUnits = static_cast<TUnit*>(Declare(std::move(symbol)));
 }
 
+void TCompiler::CompileUses() {
+    for (;;) {
+        if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
+        const std::string name = Value;
+        std::string file = RawText + ".pas";
+        NextToken();
+        if (State.MainCompiler == this && Accept(tk::In)) {
+            if (Kind != tk::String) Error("P0702", "Unexpected token drop");
+            file = Value;
+            std::replace(file.begin(), file.end(), '\\', '/');  // Windows-style folders
+            NextToken();
+        }
+        UseUnit(name, file);
+        if (!Accept(tk::Comma)) break;
+    }
+    Expect(tk::Semicolon);
+}
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+void TCompiler::UseUnit(const std::string& name, const std::string& fileName) {
+    for (TUnit* u = UsedUnits; u; u = u->NextUsed)
+        if (u->Name == name) Error("C4168", "What happens here?");
+    TCompiler* unit = nullptr;
+    for (TCompiler* c = State.FirstCompiler.get(); c; c = c->NextCompiler.get()) {
+        if (c->UpperName != name) continue;
+        if (c == State.MainCompiler) Error("C4177", "Can't use main program");
+        unit = c;
+        break;
+    }
+    if (!unit) {
+        std::unique_ptr<TCompiler> created;
+        if (auto provider = FindUnitSource(fileName)) {
+            created = std::make_unique<TIDECompiler>(std::move(provider), State);
+        } else {
+            std::string path;
+            if (IsFile(State.SourceFolder + fileName)) path = State.SourceFolder + fileName;
+            else if (!State.Options.UnitsFolder.empty() && IsFile(State.Options.UnitsFolder + fileName))
+                path = State.Options.UnitsFolder + fileName;
+            else Error("C4194", "Unit not found " + fileName + ". File and unit names are case sensitive!");
+            created = std::make_unique<TCompiler>(std::make_unique<TFileProvider>(path), State);
+        }
+        unit = State.ChainCompiler(std::move(created));
+        if (++State.UnitDepth > MaxUnitDepth) Error("C7020", "Units nested too deeply");
+        unit->CompileUnit(name);
+        --State.UnitDepth;
+        State.CurrentCompiler = this;
+    }
+    AddUsedUnit(*unit);
+}
+
+void TCompiler::CompileUnit(const std::string& expected) {
+    State.CurrentCompiler = this;
+    NextToken();
+    Expect(tk::Unit);
+    UnitName = RawText;
+    ExpectText(expected);
+    UpperName = expected;
+    Expect(tk::Semicolon);
+    CompileInterface();
+}
+
 void TCompiler::CompileInterface() {
-    NamePrefix = State.ObfuscateNames ? "$" + std::to_string(++State.UnitCounter)
-                                      : (++State.UnitCounter, "pas_" + UnitName + "_");
+    ++State.UnitCounter;
+    NamePrefix = State.ObfuscateNames ? "$" + std::to_string(State.UnitCounter) : "pas_" + UnitName + "_";
     TScope* const outer = State.CurrentScope;
     State.CurrentScope = &Scope;
     if (UnitState != 0) Error("C3868", "Invalid unit state");
     Expect(tk::Interface);
     UnitState = 1;
     AddUsedUnit(*State.SystemUnit);
-    while (!IsKeywordToken(tk::Implementation))
-        Error("C4594", "Unexpected token " + RawText);
+    if (Accept(tk::Uses)) CompileUses();
+    constexpr TTokenKind None = 255;
+    TTokenKind section = None;
+    while (!IsKeywordToken(tk::Implementation)) {
+        TTokenKind kind = Classify({tk::Var, tk::Type, tk::Const, tk::Procedure, tk::Function});
+        if (IsKeyword(kind) && section == tk::Type) CheckForwardClasses();
+        if (kind == tk::Ident || IsSymbolKind(kind)) {
+            kind = Lookup();
+            const bool outside = kind != tk::Ident && State.LastSymbol->DeclScope != &Scope;
+            if (kind == tk::Ident || (kind == tk::Constant && outside) ||
+                (kind == tk::Variable && section == tk::Var))
+                kind = section;
+        } else if (kind == tk::Var || kind == tk::Type || kind == tk::Const) {
+            NextToken();
+            section = kind;
+        }
+        switch (kind) {
+        case tk::Var:
+            CompileVarDeclaration(nullptr, false);
+            Expect(tk::Semicolon);
+            break;
+        case tk::Type: CompileTypeDeclaration(); break;
+        case tk::Const: CompileConstDeclaration(); break;
+        case tk::Procedure:
+        case tk::Function: {
+            const bool isProcedure = kind == tk::Procedure;
+            NextToken();
+            CompileInterfaceRoutine(isProcedure);
+            break;
+        }
+        case tk::ClassSym: {
+            auto* cls = static_cast<TClassDef*>(State.LastSymbol);
+            if (section != tk::Type || !cls->IsForward || cls->DeclScope != &Scope)
+                Error("C3746", "Unexpected class type");
+            CompleteForwardClass(cls);
+            Expect(tk::Semicolon);
+            break;
+        }
+        default: Error("C4594", "Unexpected token " + RawText);
+        }
+    }
+    if (section == tk::Type) CheckForwardClasses();
     InterfaceSymbols = Scope.First;
     State.CurrentScope = outer;
 }
@@ -36,13 +149,22 @@ void TCompiler::CompileImplementation() {
     UnitState = 2;
     TScope* const outer = State.CurrentScope;
     State.CurrentScope = &Scope;
+    if (Accept(tk::Uses)) CompileUses();
     CompileUsedImplementations();
     for (;;) {
         CompileDeclarations();
         if (Accept(tk::End)) break;
-        Error("C7012", "Statement expected");
+        NextToken();  // begin: the initialisation section
+        State.CurrentCodeItem->Forced = true;
+        while (!IsKeywordToken(tk::End)) {
+            State.CurrentCodeItem->Code += CompileStatement();
+            if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+        }
+        NextToken();
+        break;
     }
-    if (Value != ".") Error("C6278", ". expected");
+    if (Value != "." || Kind != tk::Dot) Error("C6278", ". expected");
+    CheckMethodBodies();
     if (!IfStack.empty()) Error("C6281", "Missing ENDIF");
     UnitState = 3;
     State.CurrentScope = outer;
