@@ -15,14 +15,6 @@ TCompiler::~TCompiler() {
     while (NextCompiler) NextCompiler = std::move(NextCompiler->NextCompiler);
 }
 
-void TCompiler::NextToken() {
-    for (;;) {
-        TParser::NextToken();
-        if (Kind != tk::Switch) return;
-        SkipComment();
-    }
-}
-
 std::unique_ptr<TSourceProvider> TCompiler::FindUnitSource(const std::string&) { return nullptr; }
 
 std::unique_ptr<TSourceProvider> TIDECompiler::FindUnitSource(const std::string& fileName) {

@@ -60,6 +60,21 @@ public:
     TScope Scope;
 
 
+    // Switches.
+    void RunSwitch();
+    std::string SwitchName();
+    void SkipToSwitchEnd();
+    void NumericSwitch(const std::string& name);
+    void IfSwitch(bool ifdef);
+    void ElseSwitch();
+    void PictureSwitch(bool jpeg);
+    void FontSwitch();
+    void MediaSwitch(const std::string& name);
+    // Reads a media file named by a switch: as written, or beside the program.
+    Bytes ReadMediaFile(const std::string& name);
+    std::uint16_t NextCharacterId();
+    void AddExport(std::uint16_t id, const std::string& name);
+
     // Names and scopes.
     TTokenKind Lookup(TScope* start = nullptr);
     TSymbol* FindMember(TSymbol* first, bool consume);

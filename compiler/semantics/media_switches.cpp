@@ -1,0 +1,65 @@
+// The media switches: pictures embedded as characters and exported by name.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "compiler/movie/bitmaps.h"
+#include "compiler/movie/swf_encoding.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+// Media errors are raised at the switch's current token.
+class TAtToken final : public TMediaErrors {
+public:
+    explicit TAtToken(const TSource& source) : Source(source) {}
+    [[noreturn]] void Fail(std::string_view code, const std::string& message) const override {
+        Source.Error(code, message);
+    }
+
+private:
+    const TSource& Source;
+};
+
+}  // namespace
+
+Bytes TCompiler::ReadMediaFile(const std::string& name) {
+    std::string path = name;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        path = State.SourceFolder + name;
+        if (!std::filesystem::exists(path, ec)) Error("C0792", "File not found \"" + name + "\"");
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) Error("C0798", "Access denied to \"" + name + "\"");
+    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Error("C0798", "Access denied to \"" + name + "\"");
+    return data;
+}
+
+std::uint16_t TCompiler::NextCharacterId() {
+    if (State.Movie.LastCharacterId == 65535) Error("C7033", "Too many characters in the movie");
+    return ++State.Movie.LastCharacterId;
+}
+
+void TCompiler::AddExport(std::uint16_t id, const std::string& name) {
+    State.Movie.MovieExports += SwfWord(id) + name + '\0';
+    ++State.Movie.ExportCount;
+}
+
+void TCompiler::PictureSwitch(bool jpeg) {
+    if (Kind != tk::Ident) Error("P0702", "Unexpected token drop");
+    const std::string exportName = RawText;
+    Scan();
+    if (Kind != tk::String) Error("P0702", "Unexpected token drop");
+    const std::string fileName = Value;
+    const std::uint16_t id = NextCharacterId();
+    const Bytes file = ReadMediaFile(fileName);
+    State.Movie.MovieDefinitions += jpeg ? MakeJpegTag(id, file) : MakeBitmapTag(id, file, fileName, TAtToken(*this));
+    AddExport(id, exportName);
+    Scan();
+}
+
+}  // namespace tarvic

@@ -1,0 +1,164 @@
+// Compiler switches: movie settings, media, and conditional compilation, handled as the
+// scanner meets them.
+#include "compiler/movie/movie.h"
+#include "compiler/semantics/compiler.h"
+
+namespace tarvic {
+
+namespace {
+
+bool IsNameChar(char c) { return IsLetter(c) || c == '_'; }
+
+// The width class of an integer literal: decimal by its digits, hexadecimal by its length.
+int LiteralBits(TCompiler& c, const std::string& text) {
+    if (text[0] != '$') return c.IntegerBits(text);
+    const std::size_t digits = text.size() - 1;
+    return digits <= 2 ? 8 : digits <= 4 ? 16 : 32;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+void TCompiler::NextToken() {
+    for (;;) {
+        TParser::NextToken();
+        if (Kind != tk::Switch) return;
+        RunSwitch();
+        if (Kind != tk::BraceCommentEnd) Error("P0702", "Unexpected token drop");
+    }
+}
+
+// Reads the switch name straight from the characters after `{$`.
+std::string TCompiler::SwitchName() {
+    std::string name;
+    while (IsNameChar(CurChar))
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(ReadChar())));
+    return name;
+}
+
+void TCompiler::SkipToSwitchEnd() {
+    while (Kind != tk::BraceCommentEnd) Scan();
+}
+
+void TCompiler::RunSwitch() {
+    const std::string name = SwitchName();
+    if (name == "FRAME_WIDTH" || name == "FRAME_HEIGHT" || name == "FRAME_RATE" ||
+        name == "BACKGROUND" || name == "VERSION")
+        return NumericSwitch(name);
+    if (name == "IFDEF" || name == "IFNDEF") return IfSwitch(name == "IFDEF");
+    if (name == "ELSE") return ElseSwitch();
+    if (name == "ENDIF") {
+        if (IfStack.empty()) Error("C1456", "ENDIF without IF");
+        IfStack.pop_back();
+        Scan();
+        return SkipToSwitchEnd();
+    }
+    if (name == "DEFINE" || name == "UNDEF") {
+        Scan();
+        if (Kind != tk::Ident) Error("C1469", "Expected ident");
+        const auto found = std::find(Defines.begin(), Defines.end(), Value);
+        if (name == "DEFINE" && found == Defines.end()) Defines.push_back(Value);
+        if (name == "UNDEF" && found != Defines.end()) Defines.erase(found);
+        return SkipToSwitchEnd();
+    }
+    if (name == "BITMAP" || name == "JPEG") {
+        Scan();
+        return PictureSwitch(name == "JPEG");
+    }
+    if (name == "FONT") {
+        Scan();
+        return FontSwitch();
+    }
+    if (name == "VIDEO" || name == "SHAPE" || name == "LINK" || name == "L" || name == "EXPORT") {
+        Scan();
+        return MediaSwitch(name);
+    }
+    Error("C0956", "Unknown switch " + name);
+}
+
+void TCompiler::NumericSwitch(const std::string& name) {
+    Scan();
+    if (Kind != tk::Integer) Error("C1002", "Integer expected");
+    const int bits = LiteralBits(*this, Value);
+    const bool byte = name == "FRAME_RATE" || name == "VERSION";
+    const bool word = name == "FRAME_WIDTH" || name == "FRAME_HEIGHT";
+    if (byte && bits > 8) Error("C1010", "Byte overflow");
+    if (word && bits > 16) Error("C1013", "Word overflow");
+    const auto value = static_cast<std::uint32_t>(ParseInteger(Value));
+    TMovieSettings& s = State.Movie.Settings;
+    if (word && value > static_cast<std::uint32_t>(MaxFrameDimension))
+        Error("C7013", "Frame size above " + std::to_string(MaxFrameDimension) + " pixels");
+    if (name == "FRAME_WIDTH") s.FrameWidth = static_cast<std::uint16_t>(value);
+    else if (name == "FRAME_HEIGHT") s.FrameHeight = static_cast<std::uint16_t>(value);
+    else if (name == "FRAME_RATE") s.FrameRate = static_cast<std::uint8_t>(value);
+    else if (name == "VERSION") s.SwfVersion = static_cast<std::uint8_t>(value);
+    else s.BackgroundColor = value;
+    Scan();
+}
+
+void TCompiler::IfSwitch(bool ifdef) {
+    Scan();
+    if (Kind != tk::Ident) Error("C1426", "Expected ident");
+    const bool taken = Contains(Defines, Value) == ifdef;
+    SkipToSwitchEnd();
+    if (taken) {
+        IfStack += 'Y';
+        return;
+    }
+    // Skip the branch; an ELSE of this block starts the text to compile.
+    std::string nesting;
+    for (;;) {
+        Scan();
+        if (Kind != tk::Switch) continue;
+        Scan();
+        if (Kind != tk::Ident) continue;
+        if (Value == "IFDEF" || Value == "IFNDEF") {
+            nesting += 'Y';
+        } else if (Value == "ELSE") {
+            if (nesting.empty()) {
+                IfStack += 'E';
+                break;
+            }
+            if (nesting.back() != 'Y') Error("C1467", "ELSE without IF");
+            nesting.back() = 'E';
+        } else if (Value == "ENDIF") {
+            if (nesting.empty()) break;
+            nesting.pop_back();
+        }
+    }
+    SkipToSwitchEnd();
+}
+
+void TCompiler::ElseSwitch() {
+    if (IfStack.empty() || IfStack.back() != 'Y') Error("C1456", "ELSE without IF");
+    const int line = TokenPosition().Line;
+    Scan();
+    SkipToSwitchEnd();
+    std::string nesting;
+    try {
+        for (;;) {
+            Scan();
+            if (Kind != tk::Switch) continue;
+            Scan();
+            if (Kind != tk::Ident) continue;
+            if (Value == "IFDEF" || Value == "IFNDEF") {
+                nesting += 'Y';
+            } else if (Value == "ELSE") {
+                if (nesting.empty() || nesting.back() != 'Y') Error("C1529", "ELSE without IF");
+                nesting.back() = 'E';
+            } else if (Value == "ENDIF") {
+                if (nesting.empty()) break;
+                nesting.pop_back();
+            }
+        }
+    } catch (const EndOfFile&) {
+        Error("C1521", "ELSE without ENDIF at line " + std::to_string(line));
+    }
+    IfStack.pop_back();
+    SkipToSwitchEnd();
+}
+
+}  // namespace tarvic
