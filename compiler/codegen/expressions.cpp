@@ -27,6 +27,7 @@ TTokenKind OperatorAt(const TCompiler& c, std::initializer_list<TTokenKind> symb
 }  // namespace
 
 TExpression TCompiler::CompileExpression() {
+    const TNestingGuard guard(*this);
     TExpression left = CompileSimpleExpression();
     for (;;) {
         const TTokenKind op = OperatorAt(*this, {tk::Equal, tk::NotEqual, tk::Less, tk::Greater, tk::LessEqual, tk::GreaterEqual}, {tk::In});
@@ -221,6 +222,7 @@ TExpression TCompiler::CompileTerm() {
 }
 
 TExpression TCompiler::CompileFactor() {
+    const TNestingGuard guard(*this);
     switch (Kind) {
     case tk::Integer: {
         TExpression e{PushInteger(ParseInteger(Value)), State.Types.Integer};

@@ -24,6 +24,7 @@ Bytes TCompiler::Branch(bool conditional, std::int64_t offset, const TPosition& 
 }
 
 Bytes TCompiler::CompileStatement() {
+    const TNestingGuard guard(*this);
     if (Kind == tk::Semicolon || IsKeywordToken(tk::End) || IsKeywordToken(tk::Else) ||
         IsKeywordToken(tk::Until))
         return {};
@@ -203,6 +204,7 @@ Bytes TCompiler::CompileWith() {
 // One designator of a with statement; the following designators and the statement are
 // its body.
 Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
+    const TNestingGuard guard(*this);
     const TPosition at = TokenPosition();
     TInstance subject;
     CompileInstance(subject);

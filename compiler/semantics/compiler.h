@@ -195,6 +195,7 @@ public:
     Bytes StoreThisCode(const Bytes& value);
 
     // Code generation state.
+    int Nesting = 0;  // expressions, statements and types being read one inside another
     Bytes ExitSequence;
     TMethod* CurrentRoutine = nullptr;
     TClassDef* CurrentClass = nullptr;
@@ -231,6 +232,26 @@ private:
     Bytes CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;
+};
+
+// How deeply expressions, statements and types may nest: the compiler reads them by
+// recursion, so a deeper text is refused instead of exhausting the stack.
+inline constexpr int MaxNesting = 400;
+
+class TNestingGuard {
+public:
+    explicit TNestingGuard(TCompiler& c) : C(c) {
+        if (++C.Nesting > MaxNesting) {
+            --C.Nesting;
+            C.Error("C7040", "Nesting too deep: more than " + std::to_string(MaxNesting) + " levels");
+        }
+    }
+    ~TNestingGuard() { --C.Nesting; }
+    TNestingGuard(const TNestingGuard&) = delete;
+    TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+private:
+    TCompiler& C;
 };
 
 // The program opened in the environment: finds units in open tabs first.

@@ -36,6 +36,7 @@ public:
     explicit TConstEvaluator(TCompiler& c) : C(c) {}
 
     V Expression() {
+        const TNestingGuard guard(C);
         V left = Term();
         for (;;) {
             if (C.Kind == tk::Plus) {
@@ -73,6 +74,7 @@ private:
     }
 
     V Factor() {
+        const TNestingGuard guard(C);
         switch (C.Kind) {
         case tk::String: {
             V v;
@@ -274,6 +276,7 @@ void TCompiler::CompileConstDeclaration() {
 }
 
 Bytes TCompiler::CompileArrayItems(TArray* type) {
+    const TNestingGuard guard(*this);
     Expect(tk::LParen);
     Bytes items;
     int count = 0;

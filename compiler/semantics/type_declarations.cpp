@@ -45,6 +45,7 @@ void TCompiler::CompileTypeDeclaration() {
 }
 
 TSymbol* TCompiler::ReadType() {
+    const TNestingGuard guard(*this);
     if (Kind == tk::LParen) return ReadEnumeration();
     if (Kind == tk::ClassSym) {
         TSymbol* cls = State.LastSymbol;
