@@ -320,7 +320,7 @@ TExpression TCompiler::CompileNameFactor() {
         NextToken();
         Expect(tk::Dot);
         if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
-        TSymbol* found = FindIn(unit->UnitCompiler->InterfaceSymbols, Value);
+        TSymbol* found = FindInInterface(*unit->UnitCompiler, Value);
         if (!found) Error("C1375", "Unknow symbol " + RawText);
         State.LastSymbol = found;
         kind = Kind = found->SymKind;

@@ -298,7 +298,7 @@ Bytes TCompiler::CompileNamedStatement() {
         qualified = true;
         NextToken();
         Expect(tk::Dot);
-        TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindIn(unit->UnitCompiler->InterfaceSymbols, Value) : nullptr;
+        TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindInInterface(*unit->UnitCompiler, Value) : nullptr;
         if (!found) Error("C3837", "Unexpected symbol " + RawText);
         State.LastSymbol = found;
         kind = Kind = found->SymKind;

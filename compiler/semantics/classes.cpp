@@ -196,8 +196,7 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
         case tk::Public: NextToken(); continue;
         case tk::Property: {
             NextToken();
-            CompileUserProperty(cls);
-            TProperty* property = static_cast<TProperty*>(cls->Members.First);
+            TProperty* property = CompileUserProperty(cls);
             if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
             if (Accept(tk::Default)) {
                 cls->DefaultProperty = property;
@@ -259,7 +258,7 @@ void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {
     }
 }
 
-void TCompiler::CompileUserProperty(TClassDef* cls) {
+TProperty* TCompiler::CompileUserProperty(TClassDef* cls) {
     auto p = std::make_unique<TProperty>(tk::PropertySym, State.CurrentScope, SymbolPosition());
     p->OwnerClass = cls;
     if (FindMember(cls->Members.First, false)) Error("C1836", "Duplicate ident");
@@ -285,6 +284,7 @@ void TCompiler::CompileUserProperty(TClassDef* cls) {
         property->IsReadOnly = true;
     }
     if (Accept(tk::Deprecated)) property->IsDeprecated = true;
+    return property;
 }
 
 void TCompiler::CompleteForwardClass(TClassDef* cls) {

@@ -8,6 +8,7 @@ TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& s
     : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
       Defines{"TARVIC", "SWF", "SWF8"} {
     CodePage = state.Options.CodePage;
+    Scope.Index = std::make_shared<TScopeIndex>();
 }
 
 // Unit chains can be thousands long: release them one by one, not by recursion.

@@ -175,7 +175,7 @@ public:
     void CompileExternalBody(TClassDef* cls);
     void CompileUserBody(TClassDef* cls);
     void CompileExternalProperty(TClassDef* cls, bool isClassProperty);
-    void CompileUserProperty(TClassDef* cls);
+    TProperty* CompileUserProperty(TClassDef* cls);
     void CompleteForwardClass(TClassDef* cls);
     TClassDef* ReadClassType();
     void CheckForwardClasses();
@@ -266,6 +266,9 @@ class TSystemUnit final : public TCompiler {
 public:
     explicit TSystemUnit(TCompileState& state);
 };
+
+// A name among the interface symbols of a unit.
+TSymbol* FindInInterface(const TCompiler& unit, const std::string& name);
 
 // The reachability walk: marks the item and everything it reaches; warns about globals
 // that kept code reads but nothing ever assigns.

@@ -12,16 +12,48 @@ TSymbol* FindInClassChain(TClassDef* cls, const std::string& name) {
     return nullptr;
 }
 
-TSymbol* FindInScope(const TScope& scope, const std::string& name) {
-    for (TSymbol* s = scope.First; s; s = s->Next) {
-        if (s->Name == name) return s;
-        if (auto* ref = AsReference(s); ref && ref->IsComplete && ref->RefClass) {
-            if (TSymbol* m = FindInClassChain(ref->RefClass, name)) return m;
-        } else if (auto* unit = AsUnit(s)) {
-            if (TSymbol* m = FindIn(unit->UnitCompiler->InterfaceSymbols, name)) return m;
-        }
-    }
+}  // namespace
+
+// A name among the interface symbols of a unit: those declared before its interface ended.
+TSymbol* FindInInterface(const TCompiler& unit, const std::string& name) {
+    const TScope& scope = unit.Scope;
+    if (!scope.Index) return FindIn(unit.InterfaceSymbols, name);
+    if (!unit.InterfaceSymbols) return nullptr;
+    scope.Index->Update(scope);
+    const auto found = scope.Index->ByName.find(name);
+    if (found == scope.Index->ByName.end()) return nullptr;
+    const std::uint32_t bound = unit.InterfaceSymbols->ScopeSeq;
+    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it)
+        if ((*it)->ScopeSeq <= bound) return *it;
     return nullptr;
+}
+
+namespace {
+
+TSymbol* FindInside(TSymbol* s, const std::string& name) {
+    if (auto* ref = AsReference(s); ref && ref->IsComplete && ref->RefClass) return FindInClassChain(ref->RefClass, name);
+    if (auto* unit = AsUnit(s)) return FindInInterface(*unit->UnitCompiler, name);
+    return nullptr;
+}
+
+// The first match walking the scope's list: a symbol of that name, or a member of a class
+// or a unit met on the way.
+TSymbol* FindInScope(const TScope& scope, const std::string& name) {
+    if (!scope.Index) {
+        for (TSymbol* s = scope.First; s; s = s->Next) {
+            if (s->Name == name) return s;
+            if (TSymbol* inner = FindInside(s, name)) return inner;
+        }
+        return nullptr;
+    }
+    TScopeIndex& index = *scope.Index;
+    index.Update(scope);
+    const auto found = index.ByName.find(name);
+    TSymbol* direct = found == index.ByName.end() ? nullptr : found->second.back();
+    const std::uint32_t after = direct ? direct->ScopeSeq : 0;
+    for (auto it = index.Expansions.rbegin(); it != index.Expansions.rend() && (*it)->ScopeSeq > after; ++it)
+        if (TSymbol* inner = FindInside(*it, name)) return inner;
+    return direct;
 }
 
 }  // namespace

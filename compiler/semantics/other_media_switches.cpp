@@ -1,8 +1,148 @@
-// The VIDEO, SHAPE, LINK and EXPORT switches.
+// The VIDEO, SHAPE, LINK and EXPORT switches: characters and names put into the movie
+// without compiling any code.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "compiler/movie/media_tags.h"
 #include "compiler/semantics/compiler.h"
 
 namespace tarvic {
 
-void TCompiler::MediaSwitch(const std::string& name) { Error("C0956", "Unknown switch " + name); }
+namespace {
+
+// Bad tag files are reported at the token that named the file, even when the switch has
+// read further tokens since.
+class TAtPosition final : public TMediaErrors {
+public:
+    explicit TAtPosition(TPosition at) : At(std::move(at)) {}
+    [[noreturn]] void Fail(std::string_view code, const std::string& message) const override {
+        TSource::ErrorAt(code, message, At);
+    }
+
+private:
+    TPosition At;
+};
+
+// An integer in decimal or `$` hexadecimal notation, with an optional sign, that fits 32
+// bits (a hexadecimal value above $7FFFFFFF wraps to a negative one).
+std::optional<std::int32_t> SwitchInteger(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    const bool hex = !text.empty() && text[0] == '$';
+    if (hex) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        int digit;
+        if (IsDigit(c)) digit = c - '0';
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        if (value > (hex ? 0xFFFFFFFFull : 0x80000000ull)) return std::nullopt;
+    }
+    if (!hex && value == 0x80000000ull && !negative) return std::nullopt;
+    const auto bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+struct TSwitchArgument {
+    std::string Text;
+    TPosition At;  // the token that gave the value
+};
+
+// Reads one argument per letter of format (s string, i integer), either named
+// (`name="v" depth="2" ...`, keywords in order) or positional (`v 2 ...`). The form is
+// named when `=` directly follows the first token. Leaves the token after the last argument.
+std::vector<TSwitchArgument> ReadSwitchArguments(TCompiler& c, std::string_view format,
+                                                 const std::vector<std::string>& keywords) {
+    const bool named = c.CurChar == '=';
+    std::vector<TSwitchArgument> values;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const std::string& keyword = keywords[i];
+        std::string value;
+        if (named) {
+            if (c.Kind != tk::Ident || c.Value != keyword) c.Error("P0675", keyword + " expected");
+            c.Scan();
+            if (c.Kind != tk::Equal) c.Error("P0702", "Unexpected token drop");
+            c.Scan();
+            if (c.Kind != tk::String) c.Error("C918", "name=\"value\" expected for " + keyword);
+            value = c.Value;
+        } else {
+            value = c.Kind == tk::String && format[i] == 's' ? c.Value : c.RawText;
+        }
+        if (format[i] == 'i' && !SwitchInteger(value)) c.Error("C0911", "Integer expected for " + keyword);
+        values.push_back({std::move(value), c.TokenPosition()});
+        c.Scan();
+    }
+    return values;
+}
+
+}  // namespace
+
+void TCompiler::MediaSwitch(const std::string& name) {
+    if (name == "VIDEO") {
+        const std::vector<std::string> keywords{"NAME", "DEPTH", "LEFT", "TOP", "WIDTH", "HEIGHT"};
+        const std::vector<TSwitchArgument> args = ReadSwitchArguments(*this, "siiiii", keywords);
+        // Depth and size are 16-bit fields; the position must fit the matrix.
+        std::int64_t n[6] = {};
+        for (std::size_t i = 1; i < 6; ++i) {
+            n[i] = *SwitchInteger(args[i].Text);
+            const bool position = i == 2 || i == 3;
+            if (position ? !FitsMatrix(n[i]) : n[i] < 0 || n[i] > 65535)
+                ErrorAt("C7805", "Value out of range for " + keywords[i], args[i].At);
+        }
+        const std::uint16_t id = NextCharacterId();
+        State.Movie.MovieDefinitions += MakeVideoStreamTag(id, n[4], n[5]);
+        State.Movie.MovieDefinitions += MakeVideoPlaceTag(n[1], id, n[2], n[3], args[0].Text);
+        return;
+    }
+    if (name == "SHAPE") {
+        if (Kind != tk::Ident) Error("P0702", "Unexpected token drop");
+        const std::string exportName = RawText;
+        Scan();
+        if (Kind != tk::String) Error("P0702", "Unexpected token drop");
+        Bytes file = ReadMediaFile(Value);
+        CheckTagFile(file, Value, true, TAtPosition(TokenPosition()));
+        const std::uint16_t shapeId = NextCharacterId();
+        PatchCharacterId(file, shapeId);
+        const std::uint16_t spriteId = NextCharacterId();
+        State.Movie.MovieDefinitions += file + MakeShapeSpriteTag(shapeId);
+        AddExport(spriteId, exportName);
+        Scan();
+        return;
+    }
+    if (name == "LINK" || name == "L") {
+        if (Kind != tk::String) Error("C1000", "File name expected");
+        const std::string fileName = Value;
+        const TAtPosition atFileName(TokenPosition());
+        Bytes file = ReadMediaFile(fileName);
+        Scan();
+        const bool exported = Kind == tk::String;
+        CheckTagFile(file, fileName, exported, atFileName);
+        if (exported) {
+            const std::uint16_t id = NextCharacterId();
+            PatchCharacterId(file, id);
+            AddExport(id, Value);
+            Scan();
+        }
+        State.Movie.MovieDefinitions += file;
+        return;
+    }
+    // EXPORT
+    if (Kind != tk::Integer) Error("C1018", "ID expected");
+    const std::int32_t id = ParseInteger(Value);
+    if (id < 0 || id > 65535) Error("C7804", "Character id above 65535");
+    Scan();
+    if (Kind != tk::String) Error("C1022", "Export name expected");
+    NextCharacterId();
+    AddExport(static_cast<std::uint16_t>(id), Value);
+    Scan();
+}
 
 }  // namespace tarvic

@@ -8,6 +8,26 @@ TSymbol* FindIn(TSymbol* first, const std::string& name) {
     return nullptr;
 }
 
+void TScopeIndex::Update(const TScope& scope) {
+    if (scope.First == IndexedFirst) return;
+    std::vector<TSymbol*> added;
+    for (TSymbol* s = scope.First; s && s != IndexedFirst; s = s->Next) added.push_back(s);
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+        TSymbol* s = *it;
+        s->ScopeSeq = ++LastSeq;
+        ByName[s->Name].push_back(s);
+        if (s->SymKind == tk::UnitSym || s->SymKind == tk::ClassRef) Expansions.push_back(s);
+    }
+    IndexedFirst = scope.First;
+}
+
+TSymbol* FindDirect(const TScope& scope, const std::string& name) {
+    if (!scope.Index) return FindIn(scope.First, name);
+    scope.Index->Update(scope);
+    const auto found = scope.Index->ByName.find(name);
+    return found == scope.Index->ByName.end() ? nullptr : found->second.back();
+}
+
 TSymbol* ResolveAlias(TSymbol* type) {
     while (auto* alias = AsAlias(type)) type = alias->Target;
     return type;

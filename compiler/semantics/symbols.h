@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/source/reader.h"
@@ -20,10 +21,15 @@ class TConstant;
 class TSetOf;
 class TMethod;
 
+struct TScopeIndex;
+
 struct TScope {
     TSymbol* First = nullptr;  // the most recent declaration
     TScope* Parent = nullptr;
     int WithCount = 0;  // 1 for the scope a with statement opens
+    // Large scopes (a compiler's top scope) keep an index of their list, brought up to
+    // date on each lookup; lists only ever grow at the front.
+    std::shared_ptr<TScopeIndex> Index;
 };
 
 // One unit of generated code; the reachability walk keeps or drops it whole.
@@ -57,7 +63,20 @@ public:
     TSymbol* Next = nullptr;
     TCodeItem* CodeItem = nullptr;
     TPosition Position;  // just after the name in its declaration
+    std::uint32_t ScopeSeq = 0;  // order of declaration within an indexed scope, from 1
 };
+
+struct TScopeIndex {
+    TSymbol* IndexedFirst = nullptr;  // the list's front when last brought up to date
+    std::uint32_t LastSeq = 0;
+    std::unordered_map<std::string, std::vector<TSymbol*>> ByName;  // oldest first
+    std::vector<TSymbol*> Expansions;  // used units and class references, oldest first
+
+    void Update(const TScope& scope);
+};
+
+// The most recent symbol of that name in the scope's own list (no unit or class is entered).
+TSymbol* FindDirect(const TScope& scope, const std::string& name);
 
 // Owns the symbols of one list (a structure's members, a prototype's parameters).
 using TSymbolStore = std::vector<std::unique_ptr<TSymbol>>;

@@ -13,7 +13,7 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
         auto v = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
         v->Owner = owner;
         v->Spelling = v->MovieName = RawText;
-        if (FindMember(State.CurrentScope->First, false)) Error("C2375", "Duplicate symbol");
+        if (FindDirect(*State.CurrentScope, Value)) Error("C2375", "Duplicate symbol");
         v->Name = ExpectIdent();
         names.push_back(static_cast<TVariable*>(Declare(std::move(v))));
         if (!Accept(tk::Comma)) break;
