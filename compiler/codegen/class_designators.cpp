@@ -130,7 +130,7 @@ Bytes TCompiler::CompileConstructorCall(TMethod* k) {
     Bytes args;
     auto optionalArguments = [&] {
         if (Accept(tk::LParen)) {
-            args = CompileArguments(k->Prototype, count);
+            args = CompileArguments(k->Prototype, count, k);
             Expect(tk::RParen);
             return true;
         }
@@ -163,6 +163,10 @@ Bytes TCompiler::CompileConstructorCall(TMethod* k) {
         if (!params.empty() && params.front()->DefaultCode.empty()) Error("C2679", "Parameter expected");
     }
     const std::string& name = cls->IsExternal ? cls->MovieName : k->MovieName;
+    // The player finds a class in a package as a member of the package object.
+    if (const auto dot = name.rfind('.'); cls->IsExternal && dot != std::string::npos)
+        return MergePushes(args + PushInteger(count) + State.Pool.GetVariableCode(name.substr(0, dot)) +
+                           PushString(name.substr(dot + 1))) + Op(act::NewMethod);
     return MergePushes(args + PushInteger(count) + State.Pool.NewObjectCode(name));
 }
 

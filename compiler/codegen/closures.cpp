@@ -16,6 +16,15 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
 Bytes TCompiler::CompileMethodReference(TPrototype* type) {
     if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C4282", "Method expected");
+    if (Kind == tk::Ident && IsKeywordToken(tk::Self) && CurrentClass) {
+        // Self.Method binds the current object, as the bare method name does.
+        NextToken();
+        Expect(tk::Dot);
+        TMethod* m = AsRoutine(RequireMember(CurrentClass));
+        if (!m) Error("C4131", "Method expected");
+        Reference(m);
+        return CompileClosure(type, m, nullptr);
+    }
     const std::string written = RawText;
     switch (Lookup()) {
     case tk::Variable: {

@@ -215,8 +215,10 @@ void TCompiler::CompileSelectors(TExpression& e) {
             }
         } else if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
             NextToken();
-            e.Code = PropertyRead(AsClass(type)->DefaultProperty, e.Code);
-            e.DataType = AsClass(type)->DefaultProperty->PropType;
+            TProperty* p = AsClass(type)->DefaultProperty;
+            if (!p->Reader && !p->IndexParams) e.Code += CompileExpression().Code + Op(act::GetMember);
+            else e.Code = PropertyRead(p, e.Code);
+            e.DataType = p->PropType;
             Expect(tk::RBracket);
         } else if (Accept(tk::LBracket)) {
             if (e.DataType == State.Types.String) {
@@ -247,7 +249,21 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
         const Bytes current = r.ReadCode();
         TSymbol* type = ResolveAlias(r.DataType);
         if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
-            PropertyInstance(AsClass(type)->DefaultProperty, r, false);
+            TProperty* p = AsClass(type)->DefaultProperty;
+            if (p->Reader || p->Writer || p->IndexParams) {
+                PropertyInstance(p, r, false);
+                continue;
+            }
+            // The player's own indexed objects: the index names the element.
+            NextToken();
+            r.ReadPrefix = r.AssignPrefix = current + CompileExpression().Code;
+            r.GetSuffix = Op(act::GetMember);
+            r.SetSuffix = Op(act::SetMember);
+            r.DataType = p->PropType;
+            r.Readable = !p->IsWriteOnly;
+            r.Assignable = !p->IsReadOnly;
+            r.Symbol = p;
+            Expect(tk::RBracket);
             continue;
         }
         if (Accept(tk::LBracket)) {
@@ -265,11 +281,13 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
                 r.DataType = array->ElementType;
+                r.Assignable = true;
             } else if (r.DataType == State.Types.Variant || AsClass(type)) {
                 r.ReadPrefix = r.AssignPrefix = current + CompileExpression().Code;
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
                 r.DataType = State.Types.Variant;
+                r.Assignable = true;
             } else {
                 Error("C4220", "Array expected");
             }
@@ -291,6 +309,8 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
             r.GetSuffix = Op(act::GetMember);
             r.SetSuffix = Op(act::SetMember);
             r.DataType = field->VarType;
+            r.Assignable = true;
+            r.Symbol = field;
         } else if (r.DataType == State.Types.Variant && (Kind == tk::Ident || IsSymbolKind(Kind))) {
             const std::string name = RawText;
             NextToken();
@@ -301,11 +321,14 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 r.AssignPrefix.clear();
                 r.GetSuffix.clear();
                 r.SetSuffix.clear();
+                r.Assignable = false;
             } else {
                 r.ReadPrefix = r.AssignPrefix = current + PushString(name);
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
+                r.Assignable = true;
             }
+            r.Symbol = nullptr;
             r.DataType = State.Types.Variant;
         } else if (TClassDef* cls = AsClass(type)) {
             TSymbol* member = RequireMember(cls);
@@ -315,6 +338,8 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
                 r.DataType = field->VarType;
+                r.Assignable = true;
+                r.Symbol = field;
             } else if (auto* p = AsProperty(member)) {
                 PropertyInstance(p, r, false);
                 return;
@@ -330,11 +355,13 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                     r.GetSuffix = Op(act::GetMember);
                     r.SetSuffix = Op(act::SetMember);
                     r.DataType = m->Prototype;
+                    r.Assignable = true;
                 } else {
                     r.ReadPrefix = r.AssignPrefix = CompileCall(m, &current);
                     r.GetSuffix.clear();
                     r.SetSuffix.clear();
                     r.DataType = m->Prototype->ResultType;
+                    r.Assignable = false;
                 }
             } else {
                 Error("C2946", "Unexpected variable suffix " + member->Name);
@@ -368,28 +395,35 @@ Bytes TCompiler::CompileCall(TMethod* routine, const Bytes* object) {
     Bytes args;
     int count = 0;
     if (Accept(tk::LParen)) {
-        if (routine->Prototype) args = CompileArguments(routine->Prototype, count);
+        if (routine->Prototype) args = CompileArguments(routine->Prototype, count, routine);
         Expect(tk::RParen);
     }
     if (object) return MergePushes(args + PushInteger(count) + *object + State.Pool.CallMethodCode(routine->MemberName));
     if (routine->ExternalByte < 0)
         return MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(routine->MemberName));
-    const Bytes action = Op(static_cast<std::uint8_t>(routine->ExternalByte));
-    if (count == 0) return action;
-    return MergePushes(args + PushInteger(count)) + action;
+    // An action takes its operands from the stack as they are: no argument count.
+    return MergePushes(args) + Op(static_cast<std::uint8_t>(routine->ExternalByte));
 }
 
-Bytes TCompiler::CompileArguments(TPrototype* prototype, int& count) {
+Bytes TCompiler::CompileArguments(TPrototype* prototype, int& count, const TMethod* routine) {
     Bytes args;
     count = 0;
     bool first = true;
+    // The parent of an object that a constructor of a factory class makes: nil means _root.
+    const bool factoryParent = routine && routine->IsConstructor && routine->OwnerClass &&
+                               routine->OwnerClass->IsUserClass && IsFactoryClass(routine->OwnerClass);
     for (TParameter* p : prototype->ParamsInOrder()) {
+        const bool isFirst = first;
         if (!first && Kind != tk::RParen) Expect(tk::Comma);
         first = false;
         Bytes arg;
         if (Kind == tk::RParen && !p->DefaultCode.empty()) {
             if (p->DefaultCode == Bytes(1, '\0')) continue;
             arg = p->DefaultCode;
+        } else if (factoryParent && isFirst && Kind == tk::Ident && IsKeywordToken(tk::Nil) &&
+                   AsClass(ResolveAlias(p->ParamType))) {
+            NextToken();
+            arg = State.Pool.GetVariableCode("_root");
         } else {
             arg = CompileValueFor(p->ParamType);
         }

@@ -113,7 +113,7 @@ public:
     void CompileInstanceSelectors(TInstance& r);
     Bytes CallByName(TMethod* routine);
     Bytes CompileCall(TMethod* routine, const Bytes* object);
-    Bytes CompileArguments(TPrototype* prototype, int& count);
+    Bytes CompileArguments(TPrototype* prototype, int& count, const TMethod* routine = nullptr);
     Bytes CompileArrayIndices(TArray*& type);
     Bytes ConstantCode(const TConstantValue& value);
     Bytes StoreVariableCode(TVariable* v, const Bytes& value);

@@ -18,6 +18,8 @@ constexpr int MaxRegister = 254;
 
 bool AssignableTo(const TCompiler& c, const TExpression& e, TSymbol* type) {
     if (e.DataType == type) return true;
+    // A one-character literal is a Char, and a Char is a string value.
+    if (e.DataType == c.State.Types.Char && ResolveAlias(type) == c.State.Types.String) return true;
     if (e.DataType == c.State.Types.Object &&
         (AsPrototype(type) || AsClass(type) || type == c.State.Types.Variant))
         return true;

@@ -1,0 +1,170 @@
+// Drives headless Chromium with Ruffle in one page that plays movies one
+// after another. The page and Ruffle's files are read by the browser from
+// local files; movies are handed to the page by this process. Every request
+// for anything else is aborted, so nothing ever goes to the network.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { parseSwfHeader } from './swfheader.mjs';
+
+const require = createRequire(import.meta.url);
+const RUFFLE_URL = pathToFileURL(path.dirname(require.resolve('@ruffle-rs/ruffle/package.json')) + '/').href;
+const PAGE_URL = new URL('./page.html', import.meta.url).href;
+
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  // The page reads Ruffle's wasm (14 MB) from disk: far quicker than
+  // handing it over the DevTools connection.
+  '--allow-file-access-from-files',
+  // Should anything slip past the request filter, no host name resolves.
+  '--host-resolver-rules=MAP * ~NOTFOUND',
+];
+
+// The smallest movie: an empty 1x1 stage with no frames. Playing it makes the
+// page load and compile Ruffle's wasm before the first real movie's clock
+// starts.
+const WARMUP_SWF = Buffer.from([
+  0x46, 0x57, 0x53, 6, 20, 0, 0, 0, // FWS, version 6, length 20
+  0x50, 0x00, 0x0a, 0x00, 0x00, 0xa0, // RECT nbits=10: 0, 20, 0, 20 twips
+  0x00, 0x0c, 0x00, 0x00, // 12 fps, 0 frames
+  0x00, 0x00, // End
+]);
+
+export function chromiumPath() {
+  if (process.env.TVRUN_CHROMIUM) return process.env.TVRUN_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      try {
+        fs.accessSync(file, fs.constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  throw new Error('Chromium not found: install it (apt-get install chromium) or set TVRUN_CHROMIUM');
+}
+
+// TVRUN_DEBUG=1 logs what the player does, with times, to stderr.
+const started = Date.now();
+const debug = process.env.TVRUN_DEBUG
+  ? (what) => process.stderr.write(`tvrun: [${Date.now() - started} ms] ${what}\n`)
+  : () => {};
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms).unref());
+// Settles as {value} or {failure}, or as null when ms pass first.
+const within = (promise, ms) =>
+  Promise.race([
+    promise.then((value) => ({ value }), (failure) => ({ failure })),
+    sleep(ms).then(() => null),
+  ]);
+
+export class Player {
+  #browser = null;
+  #page = null;
+  #size = null;
+
+  async #open() {
+    this.#browser = await chromium.launch({
+      executablePath: chromiumPath(),
+      headless: true,
+      args: CHROMIUM_FLAGS,
+    });
+    debug('browser started');
+    const context = await this.#browser.newContext({
+      viewport: { width: 800, height: 600 },
+      deviceScaleFactor: 1,
+      serviceWorkers: 'block',
+      acceptDownloads: false,
+    });
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url.startsWith('file:')) return route.continue();
+      debug(`blocked ${url}`);
+      return route.abort('blockedbyclient');
+    });
+    await context.routeWebSocket(/.*/, (ws) => ws.close());
+    this.#page = await context.newPage();
+    this.#size = null;
+    await this.#page.goto(PAGE_URL);
+    debug('page loaded');
+    await this.#page.evaluate((dir) => window.tvrun.boot(dir), RUFFLE_URL);
+    debug('ruffle loaded');
+    const warm = await this.#play(WARMUP_SWF, parseSwfHeader(WARMUP_SWF), 'warmup.swf', {
+      quiet: 0,
+      sentinel: null,
+    });
+    if (warm.error) throw new Error(`Ruffle did not start: ${warm.error}`);
+    debug('ruffle started');
+  }
+
+  async #play(bytes, header, name, { quiet, sentinel }) {
+    if (this.#size?.width !== header.width || this.#size?.height !== header.height) {
+      await this.#page.setViewportSize({ width: header.width, height: header.height });
+      this.#size = { width: header.width, height: header.height };
+    }
+    return this.#page.evaluate((opts) => window.tvrun.play(opts), {
+      data: bytes.toString('base64'),
+      name,
+      width: header.width,
+      height: header.height,
+      frameRate: header.frameRate,
+      quiet,
+      sentinel,
+    });
+  }
+
+  // Plays one movie. header is its parsed SWF header. Returns {traces, error,
+  // png}: error is null when the movie ended normally; png is the stage as a
+  // PNG (a Buffer) when opts.png is set and the movie ended normally.
+  async play(bytes, header, name, { timeout, quiet, sentinel = null, png = false }) {
+    if (!this.#page) await this.#open();
+    const result = await within(this.#play(bytes, header, name, { quiet, sentinel }), timeout);
+    if (!result) {
+      debug(`${name}: timed out`);
+      return { traces: await this.#abandon(), error: `timed out after ${timeout} ms`, png: null };
+    }
+    if (result.failure) {
+      await this.close();
+      return { traces: [], error: `browser failed: ${result.failure.message}`, png: null };
+    }
+    const { traces, error } = result.value;
+    debug(`${name}: ${error ?? 'ended'}`);
+    const shot = png && !error ? await this.#page.locator('#stage').screenshot({ type: 'png' }) : null;
+    await this.#page.evaluate(() => window.tvrun.stop());
+    return { traces, error, png: shot };
+  }
+
+  // Gives up on a movie that did not end in time and returns its traces so
+  // far. A movie stuck in a script also blocks the page: then the browser is
+  // thrown away and the next movie gets a new one.
+  async #abandon() {
+    const page = this.#page;
+    const answer = await within(
+      page.evaluate(() => {
+        const traces = window.tvrun.pending();
+        window.tvrun.stop();
+        return traces;
+      }),
+      500,
+    );
+    if (answer?.value) return answer.value;
+    await this.close();
+    return [];
+  }
+
+  async close() {
+    const browser = this.#browser;
+    this.#browser = this.#page = null;
+    if (!browser) return;
+    await browser.close().catch(() => {}); // it may have crashed already
+    debug('browser closed');
+  }
+}
