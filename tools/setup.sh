@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake zlib1g-dev libgtest-dev googletest chromium)
+packages=(build-essential cmake zlib1g-dev libgtest-dev googletest chromium pkg-config libfreetype-dev
+          libfontconfig-dev fonts-dejavu-core fonts-liberation libjpeg-turbo-progs)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

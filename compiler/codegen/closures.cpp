@@ -1,5 +1,7 @@
 // Method references: a method bound to its object, as a function value for event
 // properties and procedural targets.
+#include <algorithm>
+
 #include "compiler/codegen/action_codes.h"
 #include "compiler/codegen/merge_pushes.h"
 #include "compiler/codegen/push.h"
@@ -65,7 +67,12 @@ Bytes TCompiler::CompileClosure(TPrototype* type, TMethod* method, const Bytes* 
     ++ClosureCounter;
 
     const std::vector<TParameter*> params = type->ParamsInOrder();
-    auto closureRegister = [&](const TParameter* q) { return sender ? q->Register : q->Register - 1; };
+    // The closure's own frame: parameters from register 1, or from 2 when register 1 holds
+    // the object that fired the event. Counted by position, whatever the target's numbering.
+    auto closureRegister = [&](const TParameter* q) {
+        const auto at = static_cast<int>(std::find(params.begin(), params.end(), q) - params.begin());
+        return sender ? at + 2 : at + 1;
+    };
     Bytes pushes;
     for (auto it = params.rbegin(); it != params.rend(); ++it)
         pushes += PushRegister(static_cast<std::uint8_t>(closureRegister(*it)));

@@ -61,7 +61,7 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
         r.GetSuffix = Op(act::GetVariable);
         r.SetSuffix = Op(act::DefineLocal);
     } else {
-        Error("C2308", "Variable instance for " + owner->Name);
+        Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
     }
     r.Readable = r.Assignable = true;
     r.Symbol = v;
@@ -125,7 +125,6 @@ void TCompiler::CompileInstance(TInstance& r) {
             if (!IsClassLike(r.DataType)) Error("C2396", "class expected");
             Expect(tk::RParen);
             r.DataType = cls;
-            CompileInstanceSelectors(r);
             return;
         }
         TInstance inner;
@@ -208,7 +207,7 @@ void TCompiler::CompileSelectors(TExpression& e) {
                     e.Code = CompileCall(m, &e.Code);
                     e.DataType = m->Prototype->ResultType;
                 } else {
-                    Error("C1087", "Unexpected variable suffix " + member->Name);
+                    Error("C1087", std::string("Unexpected variable suffix ") + SymbolClassName(member));
                 }
             } else {
                 Error("C1357", "Class expected");
@@ -364,7 +363,7 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                     r.Assignable = false;
                 }
             } else {
-                Error("C2946", "Unexpected variable suffix " + member->Name);
+                Error("C2946", std::string("Unexpected variable suffix ") + SymbolClassName(member));
             }
         } else {
             Error("C2911", "Class expected");

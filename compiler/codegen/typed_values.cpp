@@ -91,7 +91,7 @@ Bytes TCompiler::ExpectObject() {
         if (!cls) Error("C2476", "Class expected");
         TSymbol* member = RequireMember(cls);
         auto* field = AsVariable(member);
-        if (!field) Error("C2484", "Unexpected " + member->Name);
+        if (!field) Error("C2484", std::string("Unexpected ") + SymbolClassName(member));
         r.ReadPrefix = r.ReadCode() + PushString(field->MovieName);
         r.GetSuffix = Op(act::GetMember);
         r.DataType = field->VarType;

@@ -63,7 +63,7 @@ Bytes MakeBitmapTag(std::uint16_t id, const Bytes& file, const std::string& name
         CopyRows(file, h, stride, pixels, 0, name, errors);
         for (std::size_t i = 0; i < pixels.size(); i += 4) {
             const char blue = pixels[i], green = pixels[i + 1], red = pixels[i + 2], alpha = pixels[i + 3];
-            if (false) {
+            if (alpha == 0) {
                 pixels.replace(i, 4, 4, '\0');
             } else {
                 pixels[i] = alpha;

@@ -66,7 +66,8 @@ void CheckTagFile(const Bytes& file, const std::string& fileName, bool needsId, 
         if (header == LongHeader)
             length = Byte(file, at + 2) | Byte(file, at + 3) << 8 | Byte(file, at + 4) << 16 |
                      static_cast<std::uint64_t>(Byte(file, at + 5)) << 24;
-        if (length > left - header) errors.Fail("C7802", "Tag record" + At(at) + fileName + " runs past the end of the file");
+        if (length > left - header)
+            errors.Fail("C7802", "Tag record" + At(at) + fileName + " runs past the end of the file");
         if (at == 0 && needsId && length < 2)
             errors.Fail("C7803", "No character id in the tag record of " + fileName);
         at += header + static_cast<std::size_t>(length);

@@ -84,7 +84,10 @@ void TCompiler::CompileDeclarations() {
     for (;;) {
         TTokenKind kind = Classify({tk::Var, tk::Type, tk::Const, tk::Begin, tk::End,
                                     tk::Procedure, tk::Function, tk::Constructor});
-        if (kind == tk::Ident || IsSymbolKind(kind)) {
+        const bool name = kind == tk::Ident || IsSymbolKind(kind);
+        // A keyword or any other token that is not a name ends a type section.
+        if (!name && section == tk::Type && kind != tk::Type) CheckForwardClasses();
+        if (name) {
             kind = Lookup();
             const bool here = kind != tk::Ident && State.LastSymbol->DeclScope == &Scope;
             // A variable of this scope met in a var section is declared again, so that the
@@ -93,12 +96,10 @@ void TCompiler::CompileDeclarations() {
                 (kind == tk::Variable && section == tk::Var))
                 kind = section;
         } else if (kind == tk::Var || kind == tk::Type || kind == tk::Const) {
-            if (section == tk::Type) CheckForwardClasses();
             NextToken();
             section = kind;
             if (kind == tk::Type) continue;
         }
-        if (section == tk::Type && kind != tk::Type) CheckForwardClasses();
         switch (kind) {
         case tk::Var:
             CompileVarDeclaration(nullptr, false);

@@ -74,6 +74,8 @@ std::vector<TSwitchArgument> ReadSwitchArguments(TCompiler& c, std::string_view 
             if (c.Kind != tk::String) c.Error("C918", "name=\"value\" expected for " + keyword);
             value = c.Value;
         } else {
+            // Any token gives a text, but the switch's end must not become one.
+            if (format[i] == 's' && c.Kind == tk::BraceCommentEnd) c.Error("P0702", "Unexpected token drop");
             value = c.Kind == tk::String && format[i] == 's' ? c.Value : c.RawText;
         }
         if (format[i] == 'i' && !SwitchInteger(value)) c.Error("C0911", "Integer expected for " + keyword);

@@ -117,9 +117,9 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
         ++prototype->ParamCount;
         p->Spelling = RawText;
         if (!State.ObfuscateNames) p->MovieName = RawText;
-        for (TParameter* q = prototype->FirstParam; q; q = q->NextParam)
-            if (q->Name == Value) Error("C1682", "Duplicate identifier");
         p->Name = ExpectIdent();
+        for (TParameter* q = prototype->FirstParam; q; q = q->NextParam)
+            if (q->Name == p->Name) Error("C1682", "Duplicate identifier");
         p->NextParam = prototype->FirstParam;
         prototype->FirstParam = p.get();
         p->Next = scope->First;

@@ -28,6 +28,27 @@ TSymbol* FindDirect(const TScope& scope, const std::string& name) {
     return found == scope.Index->ByName.end() ? nullptr : found->second.back();
 }
 
+const char* SymbolClassName(const TSymbol* symbol) {
+    switch (symbol ? symbol->SymKind : 0) {
+    case tk::UnitSym: return "TUnit";
+    case tk::BaseType: return "TBaseType";
+    case tk::BaseTypeAlias: return "TBaseTypeAlias";
+    case tk::Variable: return "TVariable";
+    case tk::Parameter: return "TParameter";
+    case tk::PropertySym: return "TProperty";
+    case tk::Routine: return "TMethod";
+    case tk::ProceduralType: return "TPrototype";
+    case tk::ClassSym: return "TClassDef";
+    case tk::Constant: return "TConstant";
+    case tk::ArrayType: return "TArray";
+    case tk::RecordType: return "TRecord";
+    case tk::EnumType: return "TSet";
+    case tk::SetType: return "TSetOf";
+    case tk::ClassRef: return "TReference";
+    default: return "TSymbol";
+    }
+}
+
 TSymbol* ResolveAlias(TSymbol* type) {
     while (auto* alias = AsAlias(type)) type = alias->Target;
     return type;

@@ -265,6 +265,9 @@ public:
 // Walks a symbol list through Next comparing upper-case names.
 TSymbol* FindIn(TSymbol* first, const std::string& name);
 
+// The name of a symbol's class, as messages about an unexpected kind of symbol give it.
+const char* SymbolClassName(const TSymbol* symbol);
+
 // Follows aliases to the type they name.
 TSymbol* ResolveAlias(TSymbol* type);
 

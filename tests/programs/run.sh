@@ -12,6 +12,8 @@ variants=(plain obfuscate no-optimize)
 rm -rf "$work"
 mkdir -p "$work/traces"
 cp "$programs"/*.pas "$work/" 2>/dev/null || true
+[ -d "$programs/lib" ] && cp -r "$programs/lib" "$work/"  # units named with "in 'lib\..."
+cp -r "$programs/fixtures" "$work/" 2>/dev/null || true
 
 movies=()
 failed=0

@@ -1,0 +1,7 @@
+unit UnGeoUnits;
+interface
+const
+  UnitSuffix = 'px';
+
+implementation
+end.
