@@ -141,7 +141,9 @@ void TCompiler::CompileInterface() {
 }
 
 void TCompiler::CompileImplementation() {
-    if (UnitState == 3) return;
+    // A unit whose implementation is being compiled is used back by a unit it uses: that
+    // unit sees its interface, and the implementation goes on where it stands.
+    if (UnitState == 3 || UnitState == 2) return;
     if (UnitState != 1) Error("C3930", "Missing interface");
     TCompiler* const user = State.CurrentCompiler;
     State.CurrentCompiler = this;

@@ -200,16 +200,6 @@ const TUnitErrorCase UnitErrorCases[] = {
       {"UeEnd.pas", "unit UeEnd;\ninterface\nimplementation\n{$IFDEF TARVIC}\nend.\n{$ENDIF}\n"}},
      "C6281", "Missing ENDIF", "UeEnd.pas", 5, 4},
 
-    // Two implementations that use each other: the inner one finds the outer one still
-    // being compiled. The error is raised on the outer unit, where it stopped reading.
-    {"C3930_ImplementationsUsingEachOther",
-     {{"Main.tvr", "program Main;\nuses UeCycX;\nbegin end."},
-      {"UeCycX.pas",
-       "unit UeCycX;\ninterface\nfunction XName: string;\nimplementation\nuses UeCycY;\n"
-       "function XName: string;\nbegin Result := 'x' end;\nend."},
-      {"UeCycY.pas", "unit UeCycY;\ninterface\nimplementation\nuses UeCycX;\nend."}},
-     "C3930", "Missing interface", "UeCycX.pas", 6, 1},
-
     // A unit file checked on its own, with the units it uses, reports success at its end.
     {"C4400_UnitCheckedOnItsOwn",
      {{"UeAlone.pas", "unit UeAlone;\ninterface\nuses UeEmpty;\nimplementation\nend."},
