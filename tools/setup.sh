@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake zlib1g-dev libgtest-dev googletest chromium pkg-config libfreetype-dev
-          libfontconfig-dev fonts-dejavu-core fonts-liberation libjpeg-turbo-progs)
+          libfontconfig-dev fonts-dejavu-core fonts-liberation libjpeg-turbo-progs clang-14 libclang-rt-14-dev
+          fp-compiler python3)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 

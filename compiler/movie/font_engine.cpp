@@ -224,20 +224,29 @@ struct TPattern {
     FcPattern* P;
 };
 
+// The font configuration, loaded again when the installed fonts have changed; owned here
+// rather than left to fontconfig's global state, so that it is freed at exit.
+FcConfig* FontConfiguration() {
+    static std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(nullptr, &FcConfigDestroy);
+    if (config == nullptr || FcConfigUptoDate(config.get()) == FcFalse) config.reset(FcInitLoadConfigAndFonts());
+    return config.get();
+}
+
 }  // namespace
 
 std::unique_ptr<TFontFace> OpenSystemFont(const std::string& faceName, bool bold, bool italic) {
-    if (FcInit() == FcFalse) Unsupported();
+    FcConfig* const configuration = FontConfiguration();
+    if (configuration == nullptr) Unsupported();
     TPattern pattern(FcPatternCreate());
     if (pattern.P == nullptr) Unsupported();
     FcPatternAddString(pattern.P, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName.c_str()));
     FcPatternAddInteger(pattern.P, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.P, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.P, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern.P, FcMatchPattern);
+    FcConfigSubstitute(configuration, pattern.P, FcMatchPattern);
     FcDefaultSubstitute(pattern.P);
     FcResult result = FcResultNoMatch;
-    TPattern match(FcFontMatch(nullptr, pattern.P, &result));
+    TPattern match(FcFontMatch(configuration, pattern.P, &result));
     FcChar8* file = nullptr;
     if (match.P == nullptr || FcPatternGetString(match.P, FC_FILE, 0, &file) != FcResultMatch)
         Unsupported();

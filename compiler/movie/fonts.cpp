@@ -81,6 +81,8 @@ TGlyphs BuildGlyphs(TFontFace& face, std::uint32_t first, std::uint32_t last,
     TGlyphOutline outline;  // filled again for each glyph
     for (std::uint32_t code : CodesToVisit(face, first, last, characters)) {
         if (face.GlyphOutline(code, outline) && !outline.Contours.empty()) {
+            // The bounds hold the glyph metrics as they come: origin x, box width, origin y (the
+            // box's top, y up) and box height.
             const TGlyphMetrics& m = outline.Metrics;
             add(code, GlyphShape(outline, shape), m.CellIncX,
                 MakeRect(m.OriginX, m.BlackBoxX, m.OriginY, m.BlackBoxY));
@@ -113,11 +115,13 @@ Bytes MakeFontTag(std::uint16_t id, const std::string& name, TFontStyles styles,
     if (styles.Italic) flags |= 0x02;
     if (wide) flags |= 0x08;
 
+    // The name field's length byte counts the zero byte that ends the name.
+    const std::string shortName = name.substr(0, 254);
     Bytes tag = SwfWord(id);
     tag += static_cast<char>(flags);
     tag += '\x01';  // language code
-    tag += static_cast<char>(name.size() + 1);
-    tag += name;
+    tag += static_cast<char>(shortName.size() + 1);
+    tag += shortName;
     tag += '\0';
     tag += SwfWord(static_cast<std::int64_t>(n));
     std::size_t at = wide ? 4 * n + 4 : 2 * n + 2;

@@ -312,6 +312,9 @@ TEST(FontTag, FlagsNameAndOffsetsOfSeveralGlyphs) {
         EXPECT_EQ(f.Leading, 50);
         EXPECT_EQ(f.Kerning, 0u);
     }
+    // The length byte holds at most 255: a longer name is cut, its zero byte kept.
+    const TFontTag longName = ReadFontTag(MakeFontTag(1, std::string(300, 'n'), {}, face, U"A"));
+    EXPECT_EQ(longName.Name, std::string(254, 'n') + '\0');
 }
 
 TEST(FontTag, OffsetsWidenWhenTheShapesPassTheWordRange) {
