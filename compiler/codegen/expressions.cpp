@@ -295,11 +295,8 @@ TExpression TCompiler::CompileFactor() {
     case tk::Inherited: {
         if (!CurrentClass) Error("C1632", "inherited outside a class method");
         NextToken();
-        TSymbol* member = nullptr;
-        for (TClassDef* c = CurrentClass->ParentClass; c && !member; c = c->ParentClass)
-            member = FindMember(c->Members.First, true);
-        if (!member) Error("C2913", "Unknown member");
-        auto* method = AsRoutine(member);
+        auto* method = AsRoutine(FindInherited(CurrentClass));
+        NextToken();
         if (!method) Error("C1621", "unexpected inherited symbol");
         const Bytes object = IsFactoryClass(CurrentClass) ? ImplicitObjectCode() : PushRegister(2);
         return {CompileCall(method, &object), method->Prototype->ResultType};

@@ -91,20 +91,15 @@ Bytes TCompiler::CompileLocalVariables(TMethod* routine) {
     return code;
 }
 
-// Statements up to `end`; at the top level of a method or constructor body, `inherited`
-// calls the ancestor's method.
+// Statements up to `end` (after `begin`); at the top level of a method or constructor
+// body, `inherited` calls the ancestor's method.
 Bytes TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed) {
-    Expect(tk::Begin);
     Bytes body;
     while (!IsKeywordToken(tk::End)) {
         if (inheritedAllowed && Kind == tk::Ident && IsKeywordToken(tk::Inherited)) {
             NextToken();
             TClassDef* cls = routine->OwnerClass;
-            TSymbol* member = nullptr;
-            for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass)
-                member = FindMember(c->Members.First, false);
-            if (!member) Error("C2913", "Unknown member");
-            auto* method = AsRoutine(member);
+            auto* method = AsRoutine(FindInherited(cls));
             if (!method) Error(routine->IsConstructor ? "C3500" : "C3685", "Unexpected " + RawText);
             NextToken();
             Reference(method);
@@ -158,6 +153,7 @@ void TCompiler::CompileRoutine(bool isProcedure) {
     body += CompileLocalVariables(routine);
     const Bytes savedExit = ExitSequence;
     ExitSequence = ExitCode(routine);
+    Expect(tk::Begin);
     body += CompileBodyStatements(routine, "C04321", false);
     if (routine->Prototype->ResultVar) body += ExitSequence;
     ExitSequence = savedExit;
@@ -199,6 +195,7 @@ void TCompiler::CompileMethodBody(bool isProcedure) {
     ExitSequence = ExitCode(method);
     TClassDef* const savedClass = CurrentClass;
     CurrentClass = cls;
+    Expect(tk::Begin);
     body += CompileBodyStatements(method, "C5681", true);
     CurrentRoutine = savedRoutine;
     CurrentClass = savedClass;
@@ -243,13 +240,8 @@ void TCompiler::CompileConstructorBody() {
     if (HasExternalAncestor(cls)) {
         CurrentClass = cls;
         Expect(tk::Inherited);
-        TSymbol* member = nullptr;
         TClassDef* owner = nullptr;
-        for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass) {
-            member = FindMember(c->Members.First, false);
-            owner = c;
-        }
-        if (!member) Error("C2913", "Unknown member");
+        TSymbol* member = FindInherited(cls, &owner);
         if (member != owner->Constructor) Error("C3475", "Flash constructor need to be called first");
         NextToken();
         Reference(member);
@@ -262,25 +254,7 @@ void TCompiler::CompileConstructorBody() {
     ClosureCounter = 0;
     const Bytes savedExit = ExitSequence;
     ExitSequence.clear();
-    // The statements after `begin` (already consumed).
-    while (!IsKeywordToken(tk::End)) {
-        if (Kind == tk::Ident && IsKeywordToken(tk::Inherited)) {
-            NextToken();
-            TSymbol* member = nullptr;
-            for (TClassDef* c = cls->ParentClass; c && !member; c = c->ParentClass)
-                member = FindMember(c->Members.First, false);
-            if (!member) Error("C2913", "Unknown member");
-            auto* method = AsRoutine(member);
-            if (!method) Error("C3500", "Unexpected " + RawText);
-            NextToken();
-            Reference(method);
-            body += CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop);
-        } else {
-            body += CompileStatement();
-        }
-        if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
-    }
-    NextToken();
+    body += CompileBodyStatements(ctor, "C7019", true);
     ExitSequence = savedExit;
     CurrentClass = savedClass;
     body += ImplicitObjectCode() + Op(act::Return);

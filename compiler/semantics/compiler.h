@@ -79,6 +79,8 @@ public:
     TTokenKind Lookup(TScope* start = nullptr);
     TSymbol* FindMember(TSymbol* first, bool consume);
     TSymbol* RequireMember(TClassDef* cls);
+    // The member named by the current token in the nearest ancestor that has one.
+    TSymbol* FindInherited(TClassDef* cls, TClassDef** owner = nullptr);
     void Reference(TSymbol* symbol);  // records a use in the current code item
     Bytes PushString(const Bytes& s) { return State.Pool.PushString(s); }
 

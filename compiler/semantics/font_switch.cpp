@@ -6,22 +6,11 @@
 // before they are joined.
 #include "compiler/movie/fonts.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/errors_at.h"
 
 namespace tarvic {
 
 namespace {
-
-// Errors of the character list are raised at its current string.
-class TAtListToken final : public TMediaErrors {
-public:
-    explicit TAtListToken(const TSource& source) : Source(source) {}
-    [[noreturn]] void Fail(std::string_view code, const std::string& message) const override {
-        Source.Error(code, message);
-    }
-
-private:
-    const TSource& Source;
-};
 
 // Joins the string after `..` to the list: when its first character lies above the list's
 // last one, the characters between them come first. The list is only used as a set, so the
@@ -57,13 +46,12 @@ void TCompiler::FontSwitch() {
 
     std::u32string characters;
     if (Kind == tk::String) {
-        const TAtListToken errors(*this);
-        characters = DecodeCharacters(Value, State.Options.CodePage, errors);
+        characters = DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition()));
         Scan();
         while (Kind == tk::DotDot) {
             Scan();
             if (Kind != tk::String) Error("C0961", "String expected");
-            JoinRange(characters, DecodeCharacters(Value, State.Options.CodePage, errors));
+            JoinRange(characters, DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
             Scan();
         }
     }

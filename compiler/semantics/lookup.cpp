@@ -84,6 +84,16 @@ TSymbol* TCompiler::RequireMember(TClassDef* cls) {
     Error("C2913", "Unknown member");
 }
 
+TSymbol* TCompiler::FindInherited(TClassDef* cls, TClassDef** owner) {
+    for (TClassDef* c = cls->ParentClass; c; c = c->ParentClass) {
+        if (TSymbol* found = FindMember(c->Members.First, false)) {
+            if (owner) *owner = c;
+            return found;
+        }
+    }
+    Error("C2913", "Unknown member");
+}
+
 void TCompiler::Reference(TSymbol* symbol) {
     if (State.CurrentCodeItem) State.CurrentCodeItem->References.push_back(symbol);
 }

@@ -6,24 +6,9 @@
 #include "compiler/movie/bitmaps.h"
 #include "compiler/movie/swf_encoding.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/errors_at.h"
 
 namespace tarvic {
-
-namespace {
-
-// Media errors are raised at the switch's current token.
-class TAtToken final : public TMediaErrors {
-public:
-    explicit TAtToken(const TSource& source) : Source(source) {}
-    [[noreturn]] void Fail(std::string_view code, const std::string& message) const override {
-        Source.Error(code, message);
-    }
-
-private:
-    const TSource& Source;
-};
-
-}  // namespace
 
 Bytes TCompiler::ReadMediaFile(const std::string& name) {
     std::string path = name;
@@ -57,7 +42,7 @@ void TCompiler::PictureSwitch(bool jpeg) {
     const std::string fileName = Value;
     const std::uint16_t id = NextCharacterId();
     const Bytes file = ReadMediaFile(fileName);
-    State.Movie.MovieDefinitions += jpeg ? MakeJpegTag(id, file) : MakeBitmapTag(id, file, fileName, TAtToken(*this));
+    State.Movie.MovieDefinitions += jpeg ? MakeJpegTag(id, file) : MakeBitmapTag(id, file, fileName, TErrorsAt(TokenPosition()));
     AddExport(id, exportName);
     Scan();
 }

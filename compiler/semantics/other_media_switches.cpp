@@ -7,23 +7,11 @@
 
 #include "compiler/movie/media_tags.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/errors_at.h"
 
 namespace tarvic {
 
 namespace {
-
-// Bad tag files are reported at the token that named the file, even when the switch has
-// read further tokens since.
-class TAtPosition final : public TMediaErrors {
-public:
-    explicit TAtPosition(TPosition at) : At(std::move(at)) {}
-    [[noreturn]] void Fail(std::string_view code, const std::string& message) const override {
-        TSource::ErrorAt(code, message, At);
-    }
-
-private:
-    TPosition At;
-};
 
 // An integer in decimal or `$` hexadecimal notation, with an optional sign, that fits 32
 // bits (a hexadecimal value above $7FFFFFFF wraps to a negative one).
@@ -110,7 +98,7 @@ void TCompiler::MediaSwitch(const std::string& name) {
         Scan();
         if (Kind != tk::String) Error("P0702", "Unexpected token drop");
         Bytes file = ReadMediaFile(Value);
-        CheckTagFile(file, Value, true, TAtPosition(TokenPosition()));
+        CheckTagFile(file, Value, true, TErrorsAt(TokenPosition()));
         const std::uint16_t shapeId = NextCharacterId();
         PatchCharacterId(file, shapeId);
         const std::uint16_t spriteId = NextCharacterId();
@@ -122,7 +110,7 @@ void TCompiler::MediaSwitch(const std::string& name) {
     if (name == "LINK" || name == "L") {
         if (Kind != tk::String) Error("C1000", "File name expected");
         const std::string fileName = Value;
-        const TAtPosition atFileName(TokenPosition());
+        const TErrorsAt atFileName(TokenPosition());
         Bytes file = ReadMediaFile(fileName);
         Scan();
         const bool exported = Kind == tk::String;
