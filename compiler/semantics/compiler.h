@@ -74,6 +74,7 @@ public:
     Bytes ReadMediaFile(const std::string& name);
     std::uint16_t NextCharacterId();
     void AddExport(std::uint16_t id, const std::string& name);
+    void RefuseZeroByte(const std::string& name);
 
     // Names and scopes.
     TTokenKind Lookup(TScope* start = nullptr);

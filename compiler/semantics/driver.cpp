@@ -36,6 +36,7 @@ void TCompiler::CompileUnitCheck() {
     UnitName = RawText;
     UpperName = ExpectIdent();
     Expect(tk::Semicolon);
+    State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
     CompileInterface();
     CompileImplementation();
     Error("C4400", "Unit is ok");

@@ -4,6 +4,9 @@
 // text is Unicode, so a text field finds a glyph only under its character's code point. The
 // list's strings are read through the code page (UTF-8 sequences, or Windows-1252 bytes)
 // before they are joined.
+#include <bitset>
+#include <optional>
+
 #include "compiler/movie/fonts.h"
 #include "compiler/semantics/compiler.h"
 #include "compiler/semantics/errors_at.h"
@@ -12,14 +15,33 @@ namespace tarvic {
 
 namespace {
 
-// Joins the string after `..` to the list: when its first character lies above the list's
-// last one, the characters between them come first. The list is only used as a set, so the
-// last character standing twice does no harm.
-void JoinRange(std::u32string& list, const std::u32string& right) {
-    if (!list.empty() && !right.empty() && right.front() > list.back())
-        for (char32_t c = list.back(); c < right.front(); ++c) list += c;
-    list += right;
-}
+// The character list as a set of codes: joining a range adds at most every code once, so
+// the list stays as small as the font's code space whatever the text repeats.
+class TCharacterSet {
+public:
+    void Append(const std::u32string& piece) {
+        for (char32_t c : piece)
+            if (c <= 0xFFFF) Members.set(c);
+        if (!piece.empty()) Last = piece.back();
+    }
+    // The string after `..`: when its first character lies above the list's last one, the
+    // characters between them come first.
+    void JoinRange(const std::u32string& right) {
+        if (Last && !right.empty() && right.front() > *Last)
+            for (char32_t c = *Last; c < right.front() && c <= 0xFFFF; ++c) Members.set(c);
+        Append(right);
+    }
+    std::u32string Codes() const {
+        std::u32string codes;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (Members.test(c)) codes += c;
+        return codes;
+    }
+
+private:
+    std::bitset<0x10000> Members;
+    std::optional<char32_t> Last;
+};
 
 }  // namespace
 
@@ -44,17 +66,18 @@ void TCompiler::FontSwitch() {
         Scan();
     }
 
-    std::u32string characters;
+    TCharacterSet list;
     if (Kind == tk::String) {
-        characters = DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition()));
+        list.Append(DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
         Scan();
         while (Kind == tk::DotDot) {
             Scan();
             if (Kind != tk::String) Error("C0961", "String expected");
-            JoinRange(characters, DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
+            list.JoinRange(DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
             Scan();
         }
     }
+    const std::u32string characters = list.Codes();
 
     const std::uint16_t id = NextCharacterId();
     State.Movie.MovieDefinitions += MakeFontTag(id, face, styles, characters);

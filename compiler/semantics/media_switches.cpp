@@ -17,11 +17,19 @@ Bytes TCompiler::ReadMediaFile(const std::string& name) {
         path = State.SourceFolder + name;
         if (!std::filesystem::exists(path, ec)) Error("C0792", "File not found \"" + name + "\"");
     }
+    // Only a regular file has an end to read up to: devices and pipes are refused.
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const std::uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) Error("C0798", "Access denied to \"" + name + "\"");
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) Error("C0798", "Access denied to \"" + name + "\"");
+    if (!regular || ec || !in) Error("C0798", "Access denied to \"" + name + "\"");
+    Bytes data(static_cast<std::size_t>(size), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) Error("C0798", "Access denied to \"" + name + "\"");
     return data;
+}
+
+void TCompiler::RefuseZeroByte(const std::string& name) {
+    if (name.find('\0') != std::string::npos) Error("C7002", "A string of the movie cannot hold the character #0");
 }
 
 std::uint16_t TCompiler::NextCharacterId() {
@@ -30,6 +38,7 @@ std::uint16_t TCompiler::NextCharacterId() {
 }
 
 void TCompiler::AddExport(std::uint16_t id, const std::string& name) {
+    RefuseZeroByte(name);
     State.Movie.MovieExports += SwfWord(id) + name + '\0';
     ++State.Movie.ExportCount;
 }

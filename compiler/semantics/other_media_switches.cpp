@@ -87,6 +87,8 @@ void TCompiler::MediaSwitch(const std::string& name) {
             if (position ? !FitsMatrix(n[i]) : n[i] < 0 || n[i] > 65535)
                 ErrorAt("C7805", "Value out of range for " + keywords[i], args[i].At);
         }
+        if (args[0].Text.find('\0') != std::string::npos)
+            ErrorAt("C7002", "A string of the movie cannot hold the character #0", args[0].At);
         const std::uint16_t id = NextCharacterId();
         State.Movie.MovieDefinitions += MakeVideoStreamTag(id, n[4], n[5]);
         State.Movie.MovieDefinitions += MakeVideoPlaceTag(n[1], id, n[2], n[3], args[0].Text);

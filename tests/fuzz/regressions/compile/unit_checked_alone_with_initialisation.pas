@@ -1,0 +1,5 @@
+unit U;
+interface
+implementation
+begin
+end.
