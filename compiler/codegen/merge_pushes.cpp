@@ -68,12 +68,37 @@ std::vector<bool> ProtectedOffsets(const Bytes& f, const std::vector<TRecordSpan
     return result;
 }
 
+// Most fragments have no two Push records in a row: one pass over the records finds out,
+// and whether any record states a span that joins must not shift.
+bool NeedsJoin(const Bytes& f, bool& spans) {
+    bool previousPush = false;
+    bool adjacent = false;
+    spans = false;
+    for (std::size_t at = 0; at < f.size();) {
+        const auto code = static_cast<std::uint8_t>(f[at]);
+        std::size_t length = 1;
+        if (act::HasPayload(code)) {
+            if (at + 3 > f.size()) return false;
+            length = 3 + Word(f, at + 1);
+        }
+        if (at + length > f.size()) return false;
+        const bool push = code == act::Push;
+        adjacent = adjacent || (push && previousPush);
+        spans = spans || code == act::Jump || code == act::If || code == act::With || code == act::DefineFunction2;
+        previousPush = push;
+        at += length;
+    }
+    return adjacent;
+}
+
 }  // namespace
 
 Bytes MergePushes(const Bytes& fragment) {
+    bool spans = false;
+    if (!NeedsJoin(fragment, spans)) return fragment;
     std::vector<TRecordSpan> records;
-    if (!SplitRecords(fragment, records)) return fragment;
-    const std::vector<bool> guarded = ProtectedOffsets(fragment, records);
+    SplitRecords(fragment, records);
+    const std::vector<bool> guarded = spans ? ProtectedOffsets(fragment, records) : std::vector<bool>();
 
     Bytes out;
     out.reserve(fragment.size());
@@ -87,7 +112,7 @@ Bytes MergePushes(const Bytes& fragment) {
         }
         Bytes payload = fragment.substr(r.Start + 3, r.PayloadLength);
         ++i;
-        while (i < records.size() && records[i].Code == act::Push && !guarded[records[i].Start] &&
+        while (i < records.size() && records[i].Code == act::Push && !(spans && guarded[records[i].Start]) &&
                payload.size() + records[i].PayloadLength < 65535) {
             payload.append(fragment, records[i].Start + 3, records[i].PayloadLength);
             ++i;
