@@ -24,6 +24,17 @@ char TStringProvider::GetChar() {
     return Text[Pos++];
 }
 
+TStringsProvider::TStringsProvider(std::string fileName, const std::vector<std::string>& lines)
+    : TSourceProvider(std::move(fileName)), Lines(lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    Joined.reserve(size);
+    for (const std::string& line : lines) {
+        Joined += line;
+        Joined += "\r\n";
+    }
+}
+
 char TStringsProvider::GetChar() {
     if (LineIndex < Lines.size() && Pos >= Lines[LineIndex].size() + 2) {
         ++LineIndex;

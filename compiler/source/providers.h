@@ -16,6 +16,11 @@ public:
 
     virtual bool AtEnd() = 0;
     virtual char GetChar() = 0;
+    // A provider that holds its whole text gives it here, so that the reader takes its
+    // characters without a call for each; reading past its end is then an EndOfFile when
+    // EndIsError says so, else the end mark.
+    virtual const std::string* WholeText() const { return nullptr; }
+    virtual bool EndIsError() const { return false; }
 
     const std::string FileName;  // the file every reported position names
 };
@@ -26,6 +31,7 @@ public:
     explicit TFileProvider(const std::string& fileName);
     bool AtEnd() override { return Pos >= Text.size(); }
     char GetChar() override;
+    const std::string* WholeText() const override { return &Text; }
 
 private:
     std::string Text;
@@ -39,6 +45,7 @@ public:
         : TSourceProvider(std::move(fileName)), Text(std::move(text)) {}
     bool AtEnd() override { return Pos >= Text.size(); }
     char GetChar() override;
+    const std::string* WholeText() const override { return &Text; }
 
 private:
     std::string Text;
@@ -49,13 +56,15 @@ private:
 // raises EndOfFile, which is how an editor text that ends too early surfaces.
 class TStringsProvider final : public TSourceProvider {
 public:
-    TStringsProvider(std::string fileName, const std::vector<std::string>& lines)
-        : TSourceProvider(std::move(fileName)), Lines(lines) {}
+    TStringsProvider(std::string fileName, const std::vector<std::string>& lines);
     bool AtEnd() override { return LineIndex >= Lines.size(); }
     char GetChar() override;
+    const std::string* WholeText() const override { return &Joined; }
+    bool EndIsError() const override { return !Lines.empty(); }
 
 private:
     const std::vector<std::string>& Lines;
+    std::string Joined;  // the lines, each followed by CR LF
     std::size_t LineIndex = 0;
     std::size_t Pos = 0;  // position in the current line; Lines[i].size() and +1 are CR and LF
 };

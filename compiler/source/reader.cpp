@@ -6,6 +6,8 @@ namespace tarvic {
 
 TSource::TSource(std::unique_ptr<TSourceProvider> provider) : Provider(std::move(provider)) {
     if (!Provider) return;  // the System unit has no text
+    Text = Provider->WholeText();
+    EndIsError = Provider->EndIsError();
     ReadChar();
     RawText.clear();
     StartToken();
@@ -26,7 +28,7 @@ char TSource::ReadChar() {
     RawText += CurChar;
     PrevChar = CurChar;
     CurChar = PeekChar;
-    PeekChar = Provider->AtEnd() ? EndMark : Provider->GetChar();
+    PeekChar = NextProviderChar();
     if (CurChar == '\n') {
         ++Line;
         Column = 0;
@@ -38,6 +40,13 @@ char TSource::ReadChar() {
         ++Column;
     }
     return PrevChar;
+}
+
+char TSource::NextProviderChar() {
+    if (!Text) return Provider->AtEnd() ? EndMark : Provider->GetChar();
+    if (TextPos < Text->size()) return (*Text)[TextPos++];
+    if (EndIsError) throw EndOfFile("Unexpected end of file");
+    return EndMark;
 }
 
 bool TSource::SkipIf(char c) {

@@ -62,6 +62,12 @@ protected:
     int TokenLine = 1;
     int TokenColumn = 1;
     void StartToken();
+
+private:
+    char NextProviderChar();
+    const std::string* Text = nullptr;  // the provider's whole text, when it has one
+    std::size_t TextPos = 0;
+    bool EndIsError = false;
 };
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
