@@ -175,7 +175,7 @@ void TCompiler::CompileSelectors(TExpression& e) {
                 e.Code += State.Pool.GetMemberCode("length");
                 e.DataType = State.Types.Integer;
             } else if (TRecord* record = AsRecord(type)) {
-                auto* field = static_cast<TVariable*>(FindMember(record->Members.First, true));
+                auto* field = static_cast<TVariable*>(FindMember(record->Members, true));
                 if (!field) Error("C1116", "Field expected");
                 e.Code += State.Pool.GetMemberCode(field->MovieName);
                 e.DataType = ResolveAlias(field->VarType);
@@ -302,7 +302,7 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
             r.SetSuffix = Op(act::SetMember);
             r.DataType = State.Types.Integer;
         } else if (TRecord* record = AsRecord(type)) {
-            auto* field = static_cast<TVariable*>(FindMember(record->Members.First, true));
+            auto* field = static_cast<TVariable*>(FindMember(record->Members, true));
             if (!field) Error("C2885", "Unknow field");
             r.ReadPrefix = r.AssignPrefix = current + PushString(field->MovieName);
             r.GetSuffix = Op(act::GetMember);

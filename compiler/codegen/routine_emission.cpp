@@ -172,7 +172,7 @@ void TCompiler::CompileMethodBody(bool isProcedure) {
     if (!cls->IsUserClass) Error("C3616", "Not a user defined class");
     NextToken();
     Expect(tk::Dot);
-    auto* method = AsRoutine(FindMember(cls->Members.First, false));
+    auto* method = AsRoutine(FindMember(cls->Members, false));
     if (!method || method->IsConstructor) Error("C3620", "Method expected");
     if (method->HasBody) Error("C3625", "Method already defined");
     (void)isProcedure;

@@ -372,9 +372,9 @@ Bytes TCompiler::CompileSelfStatement() {
     r.DataType = CurrentClass;
     if (Kind != tk::Dot) return CompleteAssignmentOrCall(r);
     NextToken();
-    TSymbol* member = FindMember(CurrentClass->Members.First, false);
+    TSymbol* member = FindMember(CurrentClass->Members, false);
     for (TClassDef* c = CurrentClass->ParentClass; c && !member; c = c->ParentClass)
-        member = FindMember(c->Members.First, false);
+        member = FindMember(c->Members, false);
     if (!member || !(AsVariable(member) || AsProperty(member) || AsRoutine(member)))
         Error("C4985", "Unexpected symbol " + RawText);
     State.LastSymbol = member;

@@ -128,7 +128,7 @@ void TCompiler::CompileExternalProperty(TClassDef* cls, bool isClassProperty) {
         p->Name = "[]";
         cls->DefaultProperty = p.get();
     } else {
-        if (FindMember(cls->Members.First, false)) Error("C1836", "Duplicate ident");
+        if (FindMember(cls->Members, false)) Error("C1836", "Duplicate ident");
         p->Spelling = p->MovieName = RawText;
         p->Name = ExpectIdent();
     }
@@ -231,7 +231,7 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
 void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {
     TSymbol* inherited = nullptr;
     for (TClassDef* c = cls->ParentClass; c && !inherited; c = c->ParentClass)
-        inherited = FindIn(c->Members.First, method->Name);
+        inherited = FindDirect(c->Members, method->Name);
     auto* overridden = AsRoutine(inherited);
     if (overridden && overridden->IsVirtual) {
         if (Accept(tk::Override)) {
@@ -261,7 +261,7 @@ void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {
 TProperty* TCompiler::CompileUserProperty(TClassDef* cls) {
     auto p = std::make_unique<TProperty>(tk::PropertySym, State.CurrentScope, SymbolPosition());
     p->OwnerClass = cls;
-    if (FindMember(cls->Members.First, false)) Error("C1836", "Duplicate ident");
+    if (FindMember(cls->Members, false)) Error("C1836", "Duplicate ident");
     p->Spelling = RawText;
     p->MovieName = GeneratedName('p', NamePrefix + RawText);
     p->Name = ExpectIdent();

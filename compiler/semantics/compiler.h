@@ -79,6 +79,7 @@ public:
     // Names and scopes.
     TTokenKind Lookup(TScope* start = nullptr);
     TSymbol* FindMember(TSymbol* first, bool consume);
+    TSymbol* FindMember(const TScope& members, bool consume);
     TSymbol* RequireMember(TClassDef* cls);
     // The member named by the current token in the nearest ancestor that has one.
     TSymbol* FindInherited(TClassDef* cls, TClassDef** owner = nullptr);

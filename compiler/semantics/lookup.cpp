@@ -8,7 +8,7 @@ namespace {
 // Members of a class and then of each ancestor, nearest first.
 TSymbol* FindInClassChain(TClassDef* cls, const std::string& name) {
     for (; cls; cls = cls->ParentClass)
-        if (TSymbol* s = FindIn(cls->Members.First, name)) return s;
+        if (TSymbol* s = FindDirect(cls->Members, name)) return s;
     return nullptr;
 }
 
@@ -71,6 +71,12 @@ TTokenKind TCompiler::Lookup(TScope* start) {
     return Kind;
 }
 
+TSymbol* TCompiler::FindMember(const TScope& members, bool consume) {
+    TSymbol* found = FindDirect(members, Value);
+    if (found && consume) NextToken();
+    return found;
+}
+
 TSymbol* TCompiler::FindMember(TSymbol* first, bool consume) {
     TSymbol* found = FindIn(first, Value);
     if (found && consume) NextToken();
@@ -78,15 +84,15 @@ TSymbol* TCompiler::FindMember(TSymbol* first, bool consume) {
 }
 
 TSymbol* TCompiler::RequireMember(TClassDef* cls) {
-    if (TSymbol* found = FindMember(cls->Members.First, true)) return found;
+    if (TSymbol* found = FindMember(cls->Members, true)) return found;
     for (TClassDef* c = cls->ParentClass; c; c = c->ParentClass)
-        if (TSymbol* found = FindMember(c->Members.First, true)) return found;
+        if (TSymbol* found = FindMember(c->Members, true)) return found;
     Error("C2913", "Unknown member");
 }
 
 TSymbol* TCompiler::FindInherited(TClassDef* cls, TClassDef** owner) {
     for (TClassDef* c = cls->ParentClass; c; c = c->ParentClass) {
-        if (TSymbol* found = FindMember(c->Members.First, false)) {
+        if (TSymbol* found = FindMember(c->Members, false)) {
             if (owner) *owner = c;
             return found;
         }

@@ -30,7 +30,7 @@ bool AssignableTo(const TCompiler& c, const TExpression& e, TSymbol* type) {
 
 TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor) {
     if (owner) {
-        if (FindMember(owner->Members.First, false)) Error("C1725", "Duplicate ident");
+        if (FindMember(owner->Members, false)) Error("C1725", "Duplicate ident");
     } else if (Lookup() == tk::Routine && State.LastSymbol->DeclScope == &Scope) {
         auto* earlier = static_cast<TMethod*>(State.LastSymbol);
         if (earlier->OwnerClass) Error("C1881", "Unexpected method found");

@@ -162,7 +162,10 @@ public:
 
 class TStructure : public TSymbol {
 public:
-    using TSymbol::TSymbol;
+    TStructure(TTokenKind kind, TScope* declScope, TPosition position)
+        : TSymbol(kind, declScope, std::move(position)) {
+        Members.Index = std::make_shared<TScopeIndex>();
+    }
     TScope Members;  // Members.First is the first member; Members.Parent the parent scope
     Bytes InitCode;
     TSymbolStore OwnedMembers;
