@@ -649,7 +649,6 @@ type
     property filters: array of BitmapFilter;
     property focusEnabled: Boolean;
     property _focusrect: Boolean;
-    property forceSmoothing: Boolean;
     property _framesloaded: Integer readonly;
     property _height: Number;
     property _highquality: Integer deprecated;

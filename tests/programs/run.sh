@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runtime tests: compiles every tests/programs/NAME.tvr plainly, with --obfuscate and with
 # --no-optimize, checks every movie with the independent SWF and AVM1 parsers, plays them
-# all in one headless player run and compares each movie's traces with NAME.out.
+# all in one headless player run (with the input script NAME.input, if any) and compares
+# each movie's traces with NAME.out.
 set -u
 tvrc=$1
 work=$2
@@ -23,6 +24,7 @@ for src in "$programs"/*.tvr; do
   for variant in "${variants[@]}"; do
     copy="$work/$name.$variant.tvr"
     cp "$src" "$copy"
+    [ -f "$programs/$name.input" ] && cp "$programs/$name.input" "$work/$name.$variant.input"  # tvrun plays it to the movie
     flags=()
     [ "$variant" = plain ] || flags=("--$variant")
     if "$tvrc" "${flags[@]}" "$copy"; then

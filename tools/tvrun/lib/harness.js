@@ -60,53 +60,106 @@ const errors = (() => {
 // The clock of the player's animation loop.
 //
 // Ruffle runs a frame each time a frame's worth of time has built up between
-// the timestamps given to its animation frame callbacks, and a new player
-// takes 0 as the time of its previous tick. Chromium's timestamps count from
-// the page's time origin and lag behind after the page has been idle, so a
-// player on a page that has been open a while would run a burst of frames at
-// once and then catch up unevenly. The callbacks get the current time
-// instead, counted so that the movie's first tick sees one frame's worth:
-// frame 1 runs at once and later frames follow at the movie's own rate.
+// the timestamps given to its animation frame callbacks (a new player takes 0
+// as the time of its previous tick); its intervals count the same time.
+// The callbacks get a clock of frames instead of Chromium's timestamps: every
+// tick at which a frame is due adds exactly one frame's worth, every other
+// tick adds nothing. So the player runs exactly one frame on each such tick,
+// never a burst, and its intervals fire at the same frames on every run.
+// Frames fall due at the movie's own rate, from the first tick after the
+// movie is loaded, so frame 1 runs at once. The clock may also be held after
+// a number of frames: scripted input is delivered while no frame can run.
 const clock = (() => {
   const requestFrame = window.requestAnimationFrame.bind(window);
-  let origin = 0;
-  let last = 0;
+  // A frame's worth is a little more than the period (in ms), so that
+  // rounding never leaves the player's count of built-up time just short of
+  // a frame. The surplus adds up to a frame only after period / SURPLUS
+  // frames, minutes of play even at 255 frames a second; the intervals,
+  // which count whole microseconds, never see it.
+  const SURPLUS = 1e-4;
   let generation = 0; // callbacks of a stopped movie's player never run
+  let period = 0;
+  let running = false; // between start and freeze
+  let over = false; // after freeze
+  let frames = 0; // frames handed to the player
+  let limit = Infinity; // frames it may have before the clock holds
+  let due = 0; // when the next frame is due (performance.now)
+  let waiters = []; // {frames, resolve}: promises of frames to come
   let ticking = false;
   let stopping = false;
   let stopped = false;
+
+  const settle = (all) => {
+    waiters = waiters.filter((w) => {
+      if (!all && w.frames > frames) return true;
+      w.resolve(frames);
+      return false;
+    });
+  };
+
   window.requestAnimationFrame = (callback) => {
     const mine = generation;
     return requestFrame(() => {
       if (mine !== generation || stopped) return;
-      last = Math.max(last, performance.now() - origin);
+      const now = performance.now();
+      if (running && frames < limit && now >= due) {
+        frames++;
+        // Keep to the movie's rate, without catching up on time lost to a
+        // slow frame.
+        due = Math.max(due + period, now);
+      }
       ticking = true;
       try {
-        callback(last);
+        callback(frames * (period + SURPLUS));
       } finally {
         ticking = false;
         stopped = stopping;
       }
+      settle(false);
     });
   };
   return {
-    // For a new movie; its player's callbacks may run.
-    reset() {
+    // For a new movie; its player's callbacks may run. held: the clock
+    // holds after frame 1.
+    reset(held) {
       generation++;
-      stopping = stopped = false;
-      origin = performance.now();
-      last = 0;
+      stopping = stopped = running = over = false;
+      frames = 0;
+      limit = held ? 1 : Infinity;
+      settle(true);
     },
-    // When the movie is loaded, just before its first tick. (Times stay
-    // monotonic should a tick have come before.)
+    // When the movie is loaded, just before its first tick.
     start(frameRate) {
-      origin = performance.now() - (frameRate > 0 ? 1000 / frameRate : 0);
+      period = 1000 / (frameRate > 0 ? frameRate : 1);
+      running = true;
+      due = performance.now();
+    },
+    // Resolves with the frame count once n more frames have run (n = 0:
+    // once frames have run up to the limit); the clock holds after them.
+    // Settles at once should the movie end first.
+    advance(n) {
+      if (n > 0) {
+        limit = Math.max(limit, frames) + n;
+        due = performance.now();
+      }
+      return new Promise((resolve) => {
+        waiters.push({ frames: limit, resolve });
+        if (over) settle(true);
+      });
+    },
+    // Frames run freely from now on.
+    release() {
+      if (limit !== Infinity) due = performance.now();
+      limit = Infinity;
     },
     // Holds the stage as it is: no more ticks, so no more frames or
     // drawing. Called during a tick, it lets that tick finish drawing.
     freeze() {
+      running = false;
+      over = true;
       if (ticking) stopping = true;
       else stopped = true;
+      settle(true);
     },
   };
 })();
@@ -129,17 +182,22 @@ window.tvrun = (() => {
   // the movie has ended: it traced opts.sentinel, it has gone opts.quiet ms
   // without a new trace since its first frame, or the player failed (error
   // is then a message). The stage then stays as the movie left it.
+  //
+  // With opts.scripted, the clock holds after frame 1 and the movie cannot
+  // end quietly until release(): in between, input is delivered to it and
+  // frames(n) lets it run frame by frame.
   function play(opts) {
     stop();
     errors.length = 0;
     localStorage.clear(); // no shared objects left by an earlier movie
-    clock.reset();
+    clock.reset(!!opts.scripted);
     const player = window.RufflePlayer.newest().createPlayer();
     player.id = 'stage';
     player.style.cssText = `display:block;width:${opts.width}px;height:${opts.height}px`;
     const api = player.ruffle();
     const traces = [];
     let lastTrace = null; // stays null until the first frame is about to run
+    let scripted = !!opts.scripted;
     let done = false;
     let settle;
     const ended = new Promise((resolve) => (settle = resolve));
@@ -151,7 +209,7 @@ window.tvrun = (() => {
     });
     const ticker = setInterval(() => {
       if (errors.length) finish(firstError());
-      else if (lastTrace !== null && performance.now() - lastTrace >= opts.quiet) finish(null);
+      else if (!scripted && lastTrace !== null && performance.now() - lastTrace >= opts.quiet) finish(null);
     }, Math.max(5, Math.min(50, opts.quiet / 4)));
     const finish = (error) => {
       if (done) return;
@@ -161,7 +219,14 @@ window.tvrun = (() => {
       watcher.disconnect();
       settle({ traces, error });
     };
-    current = { player, traces, finish };
+    // The end of the script: the quiet period starts again.
+    const release = () => {
+      if (!scripted) return;
+      scripted = false;
+      lastTrace = performance.now();
+      clock.release();
+    };
+    current = { player, traces, finish, release, ended: () => done };
 
     // The trace observer can only be set on a live instance. The metadata
     // event fires while the movie is being handed to the instance, before
@@ -215,6 +280,19 @@ window.tvrun = (() => {
   // Trace lines so far of the movie being played.
   const pending = () => (current ? current.traces.slice() : []);
 
+  // Lets a scripted movie run n more frames (0: until frame 1 has run), then
+  // holds it again. Resolves with {frames, ended}: the frames run so far and
+  // whether the movie has ended (then no more frames come).
+  async function frames(n) {
+    const count = await clock.advance(n);
+    return { frames: count, ended: !current || current.ended() };
+  }
+
+  // Ends the script of a scripted movie: frames run freely from now on.
+  function release() {
+    current?.release();
+  }
+
   // Loads Ruffle from dir (a URL ending in "/").
   function boot(dir) {
     window.RufflePlayer = { config: { publicPath: dir, polyfills: false } };
@@ -227,5 +305,10 @@ window.tvrun = (() => {
     });
   }
 
-  return { boot, play, stop, pending };
+  // Gives the keyboard focus to the player.
+  function focus() {
+    current?.player.focus();
+  }
+
+  return { boot, play, stop, pending, frames, release, focus };
 })();

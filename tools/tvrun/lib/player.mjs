@@ -70,6 +70,8 @@ export class Player {
   #browser = null;
   #page = null;
   #size = null;
+  #script = null; // the input script being delivered, if any
+  #held = { button: false, keys: new Set() }; // what a script left pressed
 
   async #open() {
     this.#browser = await chromium.launch({
@@ -105,12 +107,12 @@ export class Player {
     debug('ruffle started');
   }
 
-  async #play(bytes, header, name, { quiet, sentinel }) {
+  async #play(bytes, header, name, { quiet, sentinel, input = [] }) {
     if (this.#size?.width !== header.width || this.#size?.height !== header.height) {
       await this.#page.setViewportSize({ width: header.width, height: header.height });
       this.#size = { width: header.width, height: header.height };
     }
-    return this.#page.evaluate((opts) => window.tvrun.play(opts), {
+    const ended = this.#page.evaluate((opts) => window.tvrun.play(opts), {
       data: bytes.toString('base64'),
       name,
       width: header.width,
@@ -118,28 +120,108 @@ export class Player {
       frameRate: header.frameRate,
       quiet,
       sentinel,
+      scripted: input.length > 0,
     });
+    if (input.length) {
+      let over = false;
+      ended.then(() => (over = true), () => (over = true));
+      this.#script = this.#deliver(input, () => over).catch((e) => {
+        debug(`${name}: script stopped: ${e.message}`);
+      });
+    }
+    return ended;
   }
 
-  // Plays one movie. header is its parsed SWF header. Returns {traces, error,
-  // png}: error is null when the movie ended normally; png is the stage as a
-  // PNG (a Buffer) when opts.png is set and the movie ended normally.
-  async play(bytes, header, name, { timeout, quiet, sentinel = null, png = false }) {
+  // Delivers an input script to the movie being played, from the end of its
+  // frame 1 on. The player's clock holds between commands, so each event
+  // reaches the movie between the same two frames on every run. Stops early
+  // when the movie ends (over() is true).
+  async #deliver(commands, over) {
+    const page = this.#page;
+    if ((await page.evaluate(() => window.tvrun.frames(0))).ended) return;
+    const box = await page.locator('#stage').boundingBox();
+    const move = ({ x, y }) => (x === undefined ? null : page.mouse.move(box.x + x, box.y + y));
+    for (const command of commands) {
+      if (over()) return;
+      debug(`input line ${command.line}: ${command.kind}`);
+      switch (command.kind) {
+        case 'wait':
+          if ((await page.evaluate((n) => window.tvrun.frames(n), command.frames)).ended) return;
+          break;
+        case 'move':
+          await move(command);
+          break;
+        case 'down':
+          await move(command);
+          await page.mouse.down();
+          this.#held.button = true;
+          break;
+        case 'up':
+          await move(command);
+          await page.mouse.up();
+          this.#held.button = false;
+          break;
+        case 'click':
+          await move(command);
+          await page.mouse.down();
+          await page.mouse.up();
+          this.#held.button = false;
+          break;
+        case 'key':
+          await this.#focus();
+          await page.keyboard.press(command.key);
+          break;
+        case 'keydown':
+          await this.#focus();
+          await page.keyboard.down(command.key);
+          this.#held.keys.add(command.key);
+          break;
+        case 'keyup':
+          await this.#focus();
+          await page.keyboard.up(command.key);
+          this.#held.keys.delete(command.key);
+          break;
+      }
+    }
+    await page.evaluate(() => window.tvrun.release());
+  }
+
+  // Plays one movie. header is its parsed SWF header; opts.input its input
+  // script (commands of parseInput). Returns {traces, error, png}: error is
+  // null when the movie ended normally; png is the stage as a PNG (a Buffer)
+  // when opts.png is set and the movie ended normally.
+  async play(bytes, header, name, { timeout, quiet, sentinel = null, png = false, input = [] }) {
     if (!this.#page) await this.#open();
-    const result = await within(this.#play(bytes, header, name, { quiet, sentinel }), timeout);
+    const result = await within(this.#play(bytes, header, name, { quiet, sentinel, input }), timeout);
     if (!result) {
       debug(`${name}: timed out`);
       return { traces: await this.#abandon(), error: `timed out after ${timeout} ms`, png: null };
     }
     if (result.failure) {
       await this.close();
+      await this.#endScript();
       return { traces: [], error: `browser failed: ${result.failure.message}`, png: null };
     }
     const { traces, error } = result.value;
     debug(`${name}: ${error ?? 'ended'}`);
     const shot = png && !error ? await this.#page.locator('#stage').screenshot({ type: 'png' }) : null;
     await this.#page.evaluate(() => window.tvrun.stop());
+    await this.#endScript();
     return { traces, error, png: shot };
+  }
+
+  // Waits for the script of the movie that has just ended to stop, so that
+  // none of its input reaches the next movie, and lets go of what it left
+  // pressed (its player is gone by then), so that the next starts afresh.
+  async #endScript() {
+    const script = this.#script;
+    this.#script = null;
+    await script;
+    const held = this.#held;
+    this.#held = { button: false, keys: new Set() };
+    if (!this.#page) return;
+    if (held.button) await this.#page.mouse.up();
+    for (const key of held.keys) await this.#page.keyboard.up(key);
   }
 
   // Gives up on a movie that did not end in time and returns its traces so
@@ -155,9 +237,18 @@ export class Player {
       }),
       500,
     );
-    if (answer?.value) return answer.value;
+    if (answer?.value) {
+      await this.#endScript();
+      return answer.value;
+    }
     await this.close();
+    await this.#endScript();
     return [];
+  }
+
+  // Keys go to the player that has the keyboard focus.
+  async #focus() {
+    await this.#page.evaluate(() => window.tvrun.focus());
   }
 
   async close() {

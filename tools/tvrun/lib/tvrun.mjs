@@ -4,6 +4,7 @@ import path from 'node:path';
 import { parseArgs } from 'node:util';
 import { parseSwfHeader, SwfError } from './swfheader.mjs';
 import { Player } from './player.mjs';
+import { InputError, parseInput } from './input.mjs';
 
 const USAGE = `usage: tvrun [options] MOVIE.swf...
   --timeout MS      a movie that has not ended after MS ms fails (default 10000)
@@ -14,10 +15,24 @@ const USAGE = `usage: tvrun [options] MOVIE.swf...
   --png FILE        save a PNG of the stage when the movie ends (one movie only)
   --png-dir DIR     save DIR/NAME.png for each movie NAME.swf
   --trace-dir DIR   write DIR/NAME.trace with the trace lines of each movie
+  --input FILE      play the input script FILE to the movie (one movie only)
   --help            show this help
 Prints the trace lines of each movie; with several movies, each movie's lines
 follow a line "==> PATH <==". Exits 0 when every movie played without
-failure, 1 when any failed, 2 on bad usage or an unreadable file.
+failure, 1 when any failed, 2 on bad usage or an unreadable file or script.
+
+A movie DIR/NAME.swf gets the input script DIR/NAME.input when there is one
+(--input takes its place). After frame 1 the script's commands run in order,
+one a line; frames run only where wait says so:
+  wait N          let N frames run
+  move X Y        move the mouse to X, Y (stage pixels)
+  down [X Y]      press the mouse button, up [X Y] release it,
+  click [X Y]     do both (at X, Y if given, else where the mouse is)
+  key KEY         press and release a key; keydown KEY, keyup KEY
+  # comment
+KEY is a name (Space, Enter, Left, Up, A, Digit7, F1, ...) or a key code
+(32, 13, 37, 38, 65, 55, 112, ...). The quiet period starts after the last
+command; --timeout counts the whole movie.
 `;
 
 class UsageError extends Error {}
@@ -35,6 +50,7 @@ function parse(argv) {
         png: { type: 'string' },
         'png-dir': { type: 'string' },
         'trace-dir': { type: 'string' },
+        input: { type: 'string' },
         help: { type: 'boolean' },
       },
     });
@@ -55,16 +71,32 @@ function parse(argv) {
     png: values.png ?? null,
     pngDir: values['png-dir'] ?? null,
     traceDir: values['trace-dir'] ?? null,
+    input: values.input ?? null,
     movies: positionals,
   };
   if (opts.help) return opts;
   if (opts.timeout === 0) throw new UsageError('--timeout must be positive');
   if (!opts.movies.length) throw new UsageError('no movie given');
   if (opts.png && opts.movies.length > 1) throw new UsageError('--png takes one movie only; use --png-dir');
+  if (opts.input && opts.movies.length > 1) throw new UsageError('--input takes one movie only; put NAME.input beside each movie');
   return opts;
 }
 
 const stem = (file) => path.basename(file).replace(/\.swf$/i, '');
+
+// The input script of a movie: the --input file, or the movie's path with
+// .input in place of .swf when that file exists. Returns its commands.
+function inputOf(movie, given) {
+  const file = given ?? `${movie.replace(/\.swf$/i, '')}.input`;
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    if (!given && e.code === 'ENOENT') return [];
+    throw new InputError(`${file}: cannot read: ${e.code ?? e.message}`);
+  }
+  return parseInput(text, file);
+}
 
 export async function main(argv) {
   let opts;
@@ -82,10 +114,18 @@ export async function main(argv) {
 
   const movies = [];
   for (const file of opts.movies) {
+    let bytes;
     try {
-      movies.push({ file, bytes: fs.readFileSync(file) });
+      bytes = fs.readFileSync(file);
     } catch (e) {
       process.stderr.write(`tvrun: ${file}: cannot read: ${e.code ?? e.message}\n`);
+      return 2;
+    }
+    try {
+      movies.push({ file, bytes, input: inputOf(file, opts.input) });
+    } catch (e) {
+      if (!(e instanceof InputError)) throw e;
+      process.stderr.write(`tvrun: ${e.message}\n`);
       return 2;
     }
   }
@@ -94,7 +134,7 @@ export async function main(argv) {
   const player = new Player();
   let failed = false;
   try {
-    for (const { file, bytes } of movies) {
+    for (const { file, bytes, input } of movies) {
       let result;
       try {
         const header = parseSwfHeader(bytes);
@@ -103,6 +143,7 @@ export async function main(argv) {
           quiet: opts.quiet,
           sentinel: opts.sentinel,
           png: !!(opts.png || opts.pngDir),
+          input,
         });
       } catch (e) {
         if (!(e instanceof SwfError)) {
