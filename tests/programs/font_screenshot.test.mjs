@@ -8,8 +8,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { decodePng } from '../../tools/tvrun/fixtures/png.mjs';
 
 const programs = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(programs, '../..');
@@ -27,45 +27,6 @@ const MISSING = { x: 10, y: 65, width: 220, height: 50 }; // the field holding "
 const INK = { left: 12, top: 15, right: 70, bottom: 43 };
 const SLACK = 2;  // antialiased edges
 
-// Decodes an 8-bit, non-interlaced RGB or RGBA PNG file.
-function readPng(file) {
-  assert.equal(file.toString('latin1', 1, 4), 'PNG');
-  let at = 8;
-  let header = null;
-  const chunks = [];
-  while (at < file.length) {
-    const length = file.readUInt32BE(at);
-    const type = file.toString('latin1', at + 4, at + 8);
-    const body = file.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') header = body;
-    if (type === 'IDAT') chunks.push(body);
-    at += 12 + length;
-  }
-  const width = header.readUInt32BE(0);
-  const height = header.readUInt32BE(4);
-  assert.equal(header[8], 8, 'bit depth');
-  assert.equal(header[12], 0, 'interlacing');
-  const channels = { 2: 3, 6: 4 }[header[9]];
-  assert.ok(channels, `colour type ${header[9]}`);
-  const raw = zlib.inflateSync(Buffer.concat(chunks));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    for (let i = 0; i < stride; i++) {
-      const left = i >= channels ? pixels[y * stride + i - channels] : 0;
-      const up = y > 0 ? pixels[(y - 1) * stride + i] : 0;
-      const corner = i >= channels && y > 0 ? pixels[(y - 1) * stride + i - channels] : 0;
-      const p = left + up - corner;
-      const [pa, pb, pc] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)];
-      const paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
-      const predictor = [0, left, up, (left + up) >> 1, paeth][filter];
-      pixels[y * stride + i] = (raw[y * (stride + 1) + 1 + i] + predictor) & 255;
-    }
-  }
-  return { width, height, at: (x, y) => [...pixels.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
-}
-
 test('embedded glyphs are drawn, a glyph left out is not', () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'font-screenshot-'));
   try {
@@ -79,12 +40,12 @@ test('embedded glyphs are drawn, a glyph left out is not', () => {
     });
     assert.equal(traces, fs.readFileSync(path.join(programs, 'font_embedded.out'), 'utf8'));
 
-    const png = readPng(fs.readFileSync(shot));
+    const png = decodePng(fs.readFileSync(shot));
     const scale = png.width / STAGE.width;
     assert.ok(scale >= 1, `screenshot ${png.width} x ${png.height}`);
     assert.equal(png.height, STAGE.height * scale, 'stage proportions');
     // Ink: a stage pixel whose centre is clearly darker than the white background.
-    const ink = (x, y) => png.at(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale)).some((v) => v < 128);
+    const ink = (x, y) => png.pixel(Math.floor((x + 0.5) * scale), Math.floor((y + 0.5) * scale)).some((v) => v < 128);
     const inside = (r, x, y) => x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 
     const box = { left: Infinity, top: Infinity, right: -1, bottom: -1 };

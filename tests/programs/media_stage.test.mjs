@@ -7,55 +7,12 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+import { decodePng } from '../../tools/tvrun/fixtures/png.mjs';
 
 const programs = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(programs, '../..');
 const tvrc = path.resolve(process.env.TVRC ?? path.join(root, 'build/tvrc'));
-
-// Decodes an 8-bit, non-interlaced RGB or RGBA PNG (what the player's screenshots are).
-function decodePng(file) {
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (at < file.length) {
-    const length = file.readUInt32BE(at);
-    const type = file.toString('latin1', at + 4, at + 8);
-    const body = file.subarray(at + 8, at + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8, 'bit depth');
-      assert.equal(body[12], 0, 'interlace');
-      channels = { 2: 3, 6: 4 }[body[9]];
-      assert.ok(channels, `colour type ${body[9]}`);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const pixels = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; x++) {
-      const value = raw[y * (stride + 1) + 1 + x];
-      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
-      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
-      const p = a + b - c;
-      const paeth =
-        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      const predictor = [0, a, b, (a + b) >> 1, paeth][filter];
-      pixels[y * stride + x] = (value + predictor) & 0xff;
-    }
-  }
-  return { width, height, at: (x, y) => [...pixels.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
-}
 
 test('clips from SHAPE, LINK and EXPORT appear where the program attached them', () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'media-stage-'));
@@ -85,7 +42,7 @@ test('clips from SHAPE, LINK and EXPORT appear where the program attached them',
       [120, 80, white], [60, 70, white], [195, 5, white],
     ];
     const wrong = expected
-      .map(([x, y, colour]) => ({ x, y, colour, seen: png.at(Math.round(x * scale), Math.round(y * scale)) }))
+      .map(([x, y, colour]) => ({ x, y, colour, seen: png.pixel(Math.round(x * scale), Math.round(y * scale)) }))
       .filter(({ colour, seen }) => seen.some((v, i) => Math.abs(v - colour[i]) > 8));
     assert.deepEqual(wrong, []);
   } finally {
