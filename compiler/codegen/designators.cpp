@@ -90,9 +90,7 @@ void TCompiler::CompileInstance(TInstance& r) {
     switch (Lookup()) {
     case tk::Variable: {
         auto* v = static_cast<TVariable*>(State.LastSymbol);
-        const int depth = Depth;
         NextToken();
-        Depth = depth;
         Reference(v);
         VariableInstance(v, r);
         return;
