@@ -67,6 +67,7 @@ public:
     void NumericSwitch(const std::string& name);
     void IfSwitch(bool ifdef);
     void ElseSwitch();
+    std::string SkipBranch(bool elseEnds, std::string_view elseCode);
     void PictureSwitch(bool jpeg);
     void FontSwitch();
     void MediaSwitch(const std::string& name);

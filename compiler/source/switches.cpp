@@ -99,16 +99,10 @@ void TCompiler::NumericSwitch(const std::string& name) {
     Scan();
 }
 
-void TCompiler::IfSwitch(bool ifdef) {
-    Scan();
-    if (Kind != tk::Ident) Error("C1426", "Expected ident");
-    const bool taken = Contains(Defines, Value) == ifdef;
-    SkipToSwitchEnd();
-    if (taken) {
-        IfStack += 'Y';
-        return;
-    }
-    // Skip the branch; an ELSE of this block starts the text to compile.
+// Skips text token by token up to the switch that ends the branch: the matching ENDIF, or,
+// when elseEnds, an ELSE of the same block. Returns that switch's name. Nested blocks are
+// skipped whole; an ELSE inside one that already had its ELSE is the error elseCode.
+std::string TCompiler::SkipBranch(bool elseEnds, std::string_view elseCode) {
     std::string nesting;
     for (;;) {
         Scan();
@@ -118,17 +112,27 @@ void TCompiler::IfSwitch(bool ifdef) {
         if (Value == "IFDEF" || Value == "IFNDEF") {
             nesting += 'Y';
         } else if (Value == "ELSE") {
-            if (nesting.empty()) {
-                IfStack += 'E';
-                break;
-            }
-            if (nesting.back() != 'Y') Error("C1467", "ELSE without IF");
+            if (nesting.empty() && elseEnds) return Value;
+            if (nesting.empty() || nesting.back() != 'Y') Error(elseCode, "ELSE without IF");
             nesting.back() = 'E';
         } else if (Value == "ENDIF") {
-            if (nesting.empty()) break;
+            if (nesting.empty()) return Value;
             nesting.pop_back();
         }
     }
+}
+
+void TCompiler::IfSwitch(bool ifdef) {
+    Scan();
+    if (Kind != tk::Ident) Error("C1426", "Expected ident");
+    const bool taken = Contains(Defines, Value) == ifdef;
+    SkipToSwitchEnd();
+    if (taken) {
+        IfStack += 'Y';
+        return;
+    }
+    // An ELSE of this block starts the text to compile.
+    if (SkipBranch(true, "C1467") == "ELSE") IfStack += 'E';
     SkipToSwitchEnd();
 }
 
@@ -137,23 +141,8 @@ void TCompiler::ElseSwitch() {
     const int line = TokenPosition().Line;
     Scan();
     SkipToSwitchEnd();
-    std::string nesting;
     try {
-        for (;;) {
-            Scan();
-            if (Kind != tk::Switch) continue;
-            Scan();
-            if (Kind != tk::Ident) continue;
-            if (Value == "IFDEF" || Value == "IFNDEF") {
-                nesting += 'Y';
-            } else if (Value == "ELSE") {
-                if (nesting.empty() || nesting.back() != 'Y') Error("C1529", "ELSE without IF");
-                nesting.back() = 'E';
-            } else if (Value == "ENDIF") {
-                if (nesting.empty()) break;
-                nesting.pop_back();
-            }
-        }
+        SkipBranch(false, "C1529");
     } catch (const EndOfFile&) {
         Error("C1521", "ELSE without ENDIF at line " + std::to_string(line));
     }
