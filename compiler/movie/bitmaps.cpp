@@ -2,6 +2,7 @@
 
 #include "compiler/movie/movie.h"
 #include "compiler/movie/swf_encoding.h"
+#include "compiler/movie/zlib_stream.h"
 
 namespace tarvic {
 

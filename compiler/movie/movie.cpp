@@ -1,14 +1,14 @@
 #include "compiler/movie/movie.h"
 
-#include <zlib.h>
-
 #include "compiler/codegen/constant_pool.h"
 #include "compiler/movie/swf_encoding.h"
+#include "compiler/movie/zlib_stream.h"
 
 namespace tarvic {
 
 Bytes DoActionTag(ConstantPool& pool, const Bytes& actions) {
     Bytes payload = pool.Record();
+    payload.reserve(payload.size() + actions.size() + 1);
     payload += actions;
     payload += '\0';
     return LongTag(tag::DoAction, payload);
@@ -31,6 +31,8 @@ Bytes DebuggerTag(const std::string& passwordHash) {
 Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
                 const std::string& debugPasswordHash) {
     Bytes tags = ShortTagHeader(tag::FileAttributes, 4) + SwfLong(0);
+    tags.reserve(64 + movie.MovieDefinitions.size() + movie.MovieExports.size() +
+                 doActionTag.size() + debugPasswordHash.size());
     tags += BackgroundTag(movie.Settings.BackgroundColor);
     if (debug) tags += DebuggerTag(debugPasswordHash);
     tags += movie.MovieDefinitions;
@@ -42,20 +44,10 @@ Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
     return tags;
 }
 
-Bytes ZlibCompress(const Bytes& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    Bytes out(size, '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.data()),
-                             static_cast<uLong>(data.size()), Z_BEST_COMPRESSION);
-    if (rc != Z_OK) throw CompileFailure("Fatal: compression failed");
-    out.resize(size);
-    return out;
-}
-
 Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount,
                 const Bytes& tags) {
     Bytes body = MakeRect(0, width * 20, 0, height * 20);
+    body.reserve(body.size() + 4 + tags.size());
     body += '\0';
     body += static_cast<char>(frameRate & 0xFF);
     body += SwfWord(frameCount);

@@ -42,7 +42,4 @@ Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
 Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount,
                 const Bytes& tags);
 
-// zlib stream of data at the best compression level.
-Bytes ZlibCompress(const Bytes& data);
-
 }  // namespace tarvic

@@ -21,6 +21,7 @@ Bytes ShortTagHeader(int code, std::size_t length) {
 
 Bytes LongTag(int code, const Bytes& payload) {
     Bytes t = SwfWord(code * 64 + 63);
+    t.reserve(6 + payload.size());
     t += SwfLong(static_cast<std::int64_t>(payload.size()));
     t += payload;
     return t;

@@ -11,19 +11,33 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
 }
 
+
+TCompileResult CompileFrom(std::unique_ptr<TStringsProvider> source, bool run, bool debug,
+                           bool obfuscate, const TCompileOptions& options, TWarnings& warnings) {
+    TCompileState state(options, warnings, obfuscate);
+    state.SourceFolder = FolderOf(source->FileName);
+    state.SystemUnit = std::make_unique<TSystemUnit>(state);
+    TCompiler* program =
+        state.ChainCompiler(std::make_unique<TIDECompiler>(std::move(source), state));
+    program->Compile(debug);
+    if (run) program->WriteMovie();
+    return TCompileResult{state.Movie.Settings, program->MoviePath(), std::move(program->Output)};
+}
+
 }  // namespace
 
 TCompileResult CompileSource(const std::string& fileName, const std::vector<std::string>& lines,
                              bool run, bool debug, bool obfuscate, const TCompileOptions& options,
                              TWarnings& warnings) {
-    TCompileState state(options, warnings, obfuscate);
-    state.SourceFolder = FolderOf(fileName);
-    state.SystemUnit = std::make_unique<TSystemUnit>(state);
-    TCompiler* program = state.ChainCompiler(std::make_unique<TIDECompiler>(
-        std::make_unique<TStringsProvider>(fileName, lines), state));
-    program->Compile(debug);
-    if (run) program->WriteMovie();
-    return TCompileResult{state.Movie.Settings, program->MoviePath(), std::move(program->Output)};
+    return CompileFrom(std::make_unique<TStringsProvider>(fileName, lines), run, debug, obfuscate,
+                       options, warnings);
+}
+
+TCompileResult CompileSourceText(const std::string& fileName, std::string_view text, bool run,
+                                 bool debug, bool obfuscate, const TCompileOptions& options,
+                                 TWarnings& warnings) {
+    return CompileFrom(TStringsProvider::FromText(fileName, text), run, debug, obfuscate, options,
+                       warnings);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/movie/movie.h"
@@ -23,6 +24,11 @@ struct TCompileResult {
 TCompileResult CompileSource(const std::string& fileName, const std::vector<std::string>& lines,
                              bool run, bool debug, bool obfuscate, const TCompileOptions& options,
                              TWarnings& warnings);
+
+// The same for a whole text, taken as the lines SplitLines makes of it.
+TCompileResult CompileSourceText(const std::string& fileName, std::string_view text, bool run,
+                                 bool debug, bool obfuscate, const TCompileOptions& options,
+                                 TWarnings& warnings);
 
 // Splits a text into the lines an editor shows: CR LF, LF and CR each end a line, and a
 // final line end adds no empty line.

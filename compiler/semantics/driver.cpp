@@ -138,12 +138,16 @@ void TCompiler::CompileDeclarations() {
 }
 
 Bytes TCompiler::KeptCode() {
-    Bytes code;
+    std::size_t size = 0;
     for (const auto& item : State.CodeItems) {
         if (!item->Marked && !State.Options.NoOptimize) continue;
         if (item->OwnerClass) item->Code = CompleteClassCode(item->OwnerClass);
-        code += item->Code;
+        size += item->Code.size();
     }
+    Bytes code;
+    code.reserve(size);
+    for (const auto& item : State.CodeItems)
+        if (item->Marked || State.Options.NoOptimize) code += item->Code;
     return code;
 }
 

@@ -25,7 +25,7 @@ char TStringProvider::GetChar() {
 }
 
 TStringsProvider::TStringsProvider(std::string fileName, const std::vector<std::string>& lines)
-    : TSourceProvider(std::move(fileName)), Lines(lines) {
+    : TSourceProvider(std::move(fileName)) {
     std::size_t size = 0;
     for (const std::string& line : lines) size += line.size() + 2;
     Joined.reserve(size);
@@ -35,16 +35,29 @@ TStringsProvider::TStringsProvider(std::string fileName, const std::vector<std::
     }
 }
 
-char TStringsProvider::GetChar() {
-    if (LineIndex < Lines.size() && Pos >= Lines[LineIndex].size() + 2) {
-        ++LineIndex;
-        Pos = 0;
+// CR LF, LF and CR each end a line; a last line without an end gets one.
+std::unique_ptr<TStringsProvider> TStringsProvider::FromText(std::string fileName,
+                                                             std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size() + text.size() / 16 + 2);
+    std::size_t start = 0;  // the current line's first character
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r' && text[at] != '\n') continue;
+        joined.append(text.substr(start, at - start));
+        joined += "\r\n";
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        start = at + 1;
     }
-    if (LineIndex >= Lines.size()) throw EndOfFile("Unexpected end of file");
-    const std::string& line = Lines[LineIndex];
-    const std::size_t at = Pos++;
-    if (at < line.size()) return line[at];
-    return at == line.size() ? '\r' : '\n';
+    if (start < text.size()) {
+        joined.append(text.substr(start));
+        joined += "\r\n";
+    }
+    return std::unique_ptr<TStringsProvider>(new TStringsProvider(std::move(fileName), std::move(joined)));
+}
+
+char TStringsProvider::GetChar() {
+    if (Pos >= Joined.size()) throw EndOfFile("Unexpected end of file");
+    return Joined[Pos++];
 }
 
 }  // namespace tarvic

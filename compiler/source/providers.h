@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvic {
@@ -57,16 +59,20 @@ private:
 class TStringsProvider final : public TSourceProvider {
 public:
     TStringsProvider(std::string fileName, const std::vector<std::string>& lines);
-    bool AtEnd() override { return LineIndex >= Lines.size(); }
+    // The same for the lines of a whole text, split as SplitLines splits them.
+    static std::unique_ptr<TStringsProvider> FromText(std::string fileName, std::string_view text);
+
+    bool AtEnd() override { return Pos >= Joined.size(); }
     char GetChar() override;
     const std::string* WholeText() const override { return &Joined; }
-    bool EndIsError() const override { return !Lines.empty(); }
+    bool EndIsError() const override { return !Joined.empty(); }
 
 private:
-    const std::vector<std::string>& Lines;
+    TStringsProvider(std::string fileName, std::string joined)
+        : TSourceProvider(std::move(fileName)), Joined(std::move(joined)) {}
+
     std::string Joined;  // the lines, each followed by CR LF
-    std::size_t LineIndex = 0;
-    std::size_t Pos = 0;  // position in the current line; Lines[i].size() and +1 are CR and LF
+    std::size_t Pos = 0;
 };
 
 }  // namespace tarvic

@@ -113,11 +113,11 @@ void PrintWarnings(const tarvic::TWarnings& warnings) {
                   << w.Message << "\n";
 }
 
-int Compile(const TArguments& args, const std::vector<std::string>& lines) {
+int Compile(const TArguments& args, const std::string& text) {
     tarvic::TWarnings warnings;
     try {
-        tarvic::CompileSource(args.File, lines, !args.Check, args.Debug, args.Obfuscate,
-                              args.Options, warnings);
+        tarvic::CompileSourceText(args.File, text, !args.Check, args.Debug, args.Obfuscate,
+                                  args.Options, warnings);
         PrintWarnings(warnings);
         return 0;
     } catch (const tarvic::CompilerException& e) {
@@ -153,5 +153,5 @@ int main(int argc, char** argv) {
         std::cerr << "tvrc: error: cannot read " << args.File << "\n";
         return 2;
     }
-    return Compile(args, tarvic::SplitLines(text));
+    return Compile(args, text);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/semantics/compile_entry.h"
 #include "compiler/source/codepage.h"
 #include "compiler/source/reader.h"
 
@@ -46,8 +47,7 @@ TEST(Providers, EditorLinesEndWithCrLfAndReadingPastThemRaisesEndOfFile) {
     EXPECT_EQ(provider.FileName, "p.tvr");
     EXPECT_FALSE(provider.AtEnd());
     EXPECT_EQ(Drain(provider, 6), "ab\r\n\r\n");
-    // The line index only moves inside GetChar, so the end shows as an exception.
-    EXPECT_FALSE(provider.AtEnd());
+    EXPECT_TRUE(provider.AtEnd());
     try {
         provider.GetChar();
         ADD_FAILURE() << "no EndOfFile";
@@ -57,6 +57,18 @@ TEST(Providers, EditorLinesEndWithCrLfAndReadingPastThemRaisesEndOfFile) {
 
     const std::vector<std::string> none;
     EXPECT_TRUE(TStringsProvider("p.tvr", none).AtEnd());
+}
+
+TEST(Providers, AWholeTextGivesTheLinesThatSplitLinesMakes) {
+    for (const std::string text : {"", "a", "a\n", "a\r\nb", "a\rb\r", "\n\n", "a\r\r\nb\n\rc",
+                                   "\r\n", "x\ny\r\n"}) {
+        const auto fromText = TStringsProvider::FromText("p.tvr", text);
+        const auto lines = SplitLines(text);
+        const TStringsProvider fromLines("p.tvr", lines);
+        EXPECT_EQ(*fromText->WholeText(), *fromLines.WholeText()) << text;
+        EXPECT_EQ(fromText->EndIsError(), fromLines.EndIsError()) << text;
+        EXPECT_EQ(fromText->FileName, "p.tvr");
+    }
 }
 
 TEST(Providers, StringProviderEndsAfterItsText) {
