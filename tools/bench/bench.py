@@ -9,7 +9,8 @@ reports for each size:
     memory;
   - the time Free Pascal (fpc) takes for the same routines in its dialect, and the ratio;
   - the floor: reading the sources and deflating the movie's uncompressed body at level 9
-    (tools/bench/floor.cpp), and the ratio;
+    as one zlib stream (tools/bench/floor.cpp), and the ratio; and the same floor with
+    tvrc's own deflate (level 9 in blocks on all cores), and that ratio;
   - how the time grows from the small size to the large one.
 
 Times are the best of --repeat runs. The figures are compared with the targets: fpc at
@@ -155,8 +156,10 @@ def best(command, repeat, cwd=None):
 
 def build_floor(work):
     binary = os.path.join(work, "floor")
-    source = os.path.join(ROOT, "tools", "bench", "floor.cpp")
-    subprocess.run(["g++", "-O2", "-std=c++20", "-o", binary, source, "-lz"], check=True)
+    sources = [os.path.join(ROOT, "tools", "bench", "floor.cpp"),
+               os.path.join(ROOT, "compiler", "movie", "zlib_stream.cpp")]
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I", ROOT, "-o", binary] + sources + ["-lz", "-pthread"],
+                   check=True)
     return binary
 
 
@@ -196,19 +199,22 @@ def main():
         run([args.tvrc, sources[0]])  # the movie itself, for the floor
         movie = os.path.splitext(sources[0])[0] + ".swf"
         r["movie"] = os.path.getsize(movie)
-        floors = [float(run([floor, movie] + sources)[2].split()[0]) for _ in range(args.repeat)]
-        r["floor"] = min(floors)
+        floors = [run([floor, movie] + sources)[2].split() for _ in range(args.repeat)]
+        r["floor"] = min(float(f[0]) for f in floors)
+        r["blocks_floor"] = min(float(f[4]) for f in floors)
         if use_fpc:
             r["fpc"], r["fpc_rss"], _ = best(["fpc", "-B", "-O1", "-FE" + fpc_folder, "-FU" + fpc_folder,
                                               os.path.join(fpc_folder, "bench.pas")],
                                              max(1, min(args.repeat, 2)), cwd=fpc_folder)
         results.append(r)
 
-    print("{:>8} {:>9} {:>10} {:>9} {:>9} {:>8} {:>9} {:>9}".format(
-        "lines", "routines", "tvrc s", "peak MB", "floor s", "x floor", "fpc s", "fpc / tvrc"))
+    print("{:>8} {:>9} {:>10} {:>9} {:>9} {:>8} {:>9} {:>9} {:>9} {:>9}".format(
+        "lines", "routines", "tvrc s", "peak MB", "floor s", "x floor", "floor2 s", "x floor2", "fpc s",
+        "fpc / tvrc"))
     for r in results:
-        print("{:>8} {:>9} {:>10.3f} {:>9.1f} {:>9.3f} {:>8.2f} {:>9} {:>9}".format(
+        print("{:>8} {:>9} {:>10.3f} {:>9.1f} {:>9.3f} {:>8.2f} {:>9.3f} {:>9.2f} {:>9} {:>9}".format(
             r["lines"], r["routines"], r["tvrc"], r["rss"], r["floor"], r["tvrc"] / r["floor"],
+            r["blocks_floor"], r["tvrc"] / r["blocks_floor"],
             "{:.3f}".format(r["fpc"]) if use_fpc else "-",
             "{:.1f}".format(r["fpc"] / r["tvrc"]) if use_fpc else "-"))
 
@@ -224,6 +230,7 @@ def main():
             size, growth, size * 1.1), growth <= size * 1.1))
     for text, ok in checks:
         print("{}  {}".format("met    " if ok else "MISSED ", text))
+    print("floor: one zlib stream at level 9; floor2: tvrc's deflate, level 9 in blocks on all cores")
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -1,5 +1,6 @@
 // The work no compiler of these programs can avoid: reading the source files and deflating
-// the movie's uncompressed body at level 9. Prints the seconds that takes.
+// the movie's uncompressed body at level 9. Prints the seconds that takes as one zlib stream,
+// the sizes, then the seconds with tvrc's own deflate (blocks compressed on all cores).
 //
 //     floor MOVIE.swf SOURCE...
 //
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "compiler/movie/zlib_stream.h"
+
 namespace {
 
 std::string ReadFile(const char* path) {
@@ -22,6 +25,12 @@ std::string ReadFile(const char* path) {
         std::exit(2);
     }
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t ReadSources(int argc, char** argv) {
+    std::size_t bytes = 0;
+    for (int i = 2; i < argc; ++i) bytes += ReadFile(argv[i]).size();
+    return bytes;
 }
 
 }  // namespace
@@ -47,14 +56,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Reading every source, then deflating the body as one zlib stream.
     const auto start = std::chrono::steady_clock::now();
-    std::size_t sourceBytes = 0;
-    for (int i = 2; i < argc; ++i) sourceBytes += ReadFile(argv[i]).size();
+    const std::size_t sourceBytes = ReadSources(argc, argv);
     uLongf packed = compressBound(static_cast<uLong>(body.size()));
     std::string out(packed, '\0');
     compress2(reinterpret_cast<Bytef*>(out.data()), &packed, reinterpret_cast<const Bytef*>(body.data()),
               static_cast<uLong>(body.size()), Z_BEST_COMPRESSION);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f %zu %zu %lu\n", took.count(), sourceBytes, body.size(), static_cast<unsigned long>(packed));
+
+    // The same with the compiler's deflate.
+    const auto blocksStart = std::chrono::steady_clock::now();
+    ReadSources(argc, argv);
+    const std::size_t blocksPacked = tarvic::ZlibCompress(body).size();
+    const std::chrono::duration<double> blocksTook = std::chrono::steady_clock::now() - blocksStart;
+
+    std::printf("%.6f %zu %zu %lu %.6f %zu\n", took.count(), sourceBytes, body.size(),
+                static_cast<unsigned long>(packed), blocksTook.count(), blocksPacked);
     return 0;
 }
