@@ -34,19 +34,19 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
     case tk::FloatToStr: {
         TExpression e = CompileExpression();
         if (ResolveAlias(e.DataType) != t.Double) Error("C1200", "Double expected");
-        result = {e.Code, t.String};
+        result = {std::move(e.Code), t.String};
         break;
     }
     case tk::BoolToStr: {
         TExpression e = CompileExpression();
         if (e.DataType != t.Boolean) Error("C1219", "Boolean expected");
-        result = {e.Code, t.String};
+        result = {std::move(e.Code), t.String};
         break;
     }
     case tk::Trunc: {
         TExpression e = CompileExpression();
         if (ResolveAlias(e.DataType) != t.Double) Error("C1209", "Double expected");
-        result = {e.Code + Op(act::ToInteger), t.Integer};
+        result = {std::move(e.Code) + Op(act::ToInteger), t.Integer};
         break;
     }
     case tk::Pos: {
@@ -64,21 +64,21 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         TExpression index = integerArg();
         Expect(tk::Comma);
         TExpression count = integerArg();
-        result = {s.Code + index.Code + count.Code + Op(act::MBStringExtract), s.DataType};
+        result = {std::move(s.Code) + index.Code + count.Code + Op(act::MBStringExtract), s.DataType};
         break;
     }
     case tk::Length: {
         TExpression e = CompileExpression();
-        if (e.DataType == t.String) result = {e.Code + Op(act::MBStringLength), t.Integer};
-        else if (AsArray(ResolveAlias(e.DataType))) result = {e.Code + State.Pool.GetMemberCode("length"), t.Integer};
+        if (e.DataType == t.String) result = {std::move(e.Code) + Op(act::MBStringLength), t.Integer};
+        else if (AsArray(ResolveAlias(e.DataType))) result = {std::move(e.Code) + State.Pool.GetMemberCode("length"), t.Integer};
         else Error("C1285", "String or Array expected");
         break;
     }
     case tk::Ord: {
         TExpression e = CompileExpression();
-        if (AsEnum(ResolveAlias(e.DataType))) result = {e.Code, t.Integer};
+        if (AsEnum(ResolveAlias(e.DataType))) result = {std::move(e.Code), t.Integer};
         else if (e.DataType == t.Boolean) result = {BooleanToInteger(e.Code), t.Integer};
-        else if (e.DataType == t.Char) result = {e.Code + Op(act::MBCharToAscii), t.Integer};
+        else if (e.DataType == t.Char) result = {std::move(e.Code) + Op(act::MBCharToAscii), t.Integer};
         else Error("C1709", "Char expected");
         break;
     }
@@ -88,7 +88,7 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
     case tk::Abs: {
         TExpression e = CompileExpression();
         if (!IsNumeric(e.DataType)) Error("C1264", "Number expected");
-        result = {e.Code + Op(act::PushDuplicate) + PushInteger(0) + Op(act::Greater) + IfRecord(10) +
+        result = {std::move(e.Code) + Op(act::PushDuplicate) + PushInteger(0) + Op(act::Greater) + IfRecord(10) +
                       PushInteger(0) + Op(act::StackSwap) + Op(act::Subtract),
                   e.DataType};
         break;
@@ -109,7 +109,7 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         TArray* array = AsArray(ResolveAlias(e.DataType));
         if (!array) Error(high ? "C1296" : "C1357", "Array variable expected");
         if (!array->IsOpen) result = {PushInteger(high ? array->High : array->Low), t.Integer};
-        else if (high) result = {e.Code + State.Pool.GetMemberCode("length") + Op(act::Decrement), t.Integer};
+        else if (high) result = {std::move(e.Code) + State.Pool.GetMemberCode("length") + Op(act::Decrement), t.Integer};
         else result = {PushInteger(0), t.Integer};
     }
     }

@@ -53,9 +53,11 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
         r.GetSuffix = Op(LoadOp);
         r.SetSuffix = Op(StoreOp);
     } else if (AsRoutine(owner) && v->Register) {
-        r.ReadPrefix = r.AssignPrefix = Bytes();
+        r.ReadPrefix.clear();
+        r.AssignPrefix.clear();
         r.GetSuffix = PushRegister(static_cast<std::uint8_t>(v->Register));
-        r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
+        r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(v->Register));
+        r.SetSuffix += static_cast<char>(act::Pop);
     } else if (AsRoutine(owner)) {
         r.ReadPrefix = r.AssignPrefix = PushString(v->MovieName);
         r.GetSuffix = Op(act::GetVariable);
@@ -153,7 +155,7 @@ Bytes TCompiler::CompileArrayIndices(TArray*& type) {
     for (;;) {
         TExpression index = CompileExpression();
         if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C2513", "Integer expected");
-        if (!type->IsOpen && type->Low != 0) index.Code = SubtractCode(index.Code, PushInteger(type->Low));
+        if (!type->IsOpen && type->Low != 0) index.Code = SubtractCode(std::move(index.Code), PushInteger(type->Low));
         code += index.Code;
         TArray* next = AsArray(ResolveAlias(type->ElementType));
         if (!next || Kind != tk::Comma) return code;

@@ -24,6 +24,13 @@ TTokenKind OperatorAt(const TCompiler& c, std::initializer_list<TTokenKind> symb
     return tk::Ident;
 }
 
+// Appends the right operand's code and then the operator's actions to the left operand's.
+void Combine(Bytes& left, const Bytes& right, std::initializer_list<std::uint8_t> ops) {
+    left.reserve(left.size() + right.size() + ops.size());
+    left += right;
+    for (std::uint8_t op : ops) left += static_cast<char>(op);
+}
+
 }  // namespace
 
 TExpression TCompiler::CompileExpression() {
@@ -38,7 +45,6 @@ TExpression TCompiler::CompileExpression() {
         const bool numbers = IsNumeric(left.DataType) && IsNumeric(right.DataType);
         const bool sameSymbol = left.DataType == right.DataType;
         const bool objects = IsClassLike(left.DataType) && IsClassLike(right.DataType);
-        Bytes code = left.Code + right.Code;
         switch (op) {
         case tk::Equal: {
             TSymbol* l = ResolveAlias(left.DataType);
@@ -46,38 +52,37 @@ TExpression TCompiler::CompileExpression() {
             if (l == State.Types.Char && r == State.Types.String) l = r;
             if (r == State.Types.Char && l == State.Types.String) r = l;
             if (!(l == r || (IsClassLike(l) && IsClassLike(r)) || numbers)) Error("C0769", "Type mismatch");
-            code += Op(act::Equals2);
+            Combine(left.Code, right.Code, {act::Equals2});
             break;
         }
         case tk::NotEqual:
             if (!(sameSymbol || objects || numbers)) Error("C0625", "Type mismatch");
-            code += Op(act::Equals2) + Op(act::Not);
+            Combine(left.Code, right.Code, {act::Equals2, act::Not});
             break;
         case tk::Less:
             if (!(sameSymbol || numbers)) Error("C0595", "Type mismatch");
-            code += Op(act::Less2);
+            Combine(left.Code, right.Code, {act::Less2});
             break;
         case tk::Greater:
             if (!(sameSymbol || numbers)) Error("C0571", "Type mismatch");
-            code += Op(act::Greater);
+            Combine(left.Code, right.Code, {act::Greater});
             break;
         case tk::LessEqual:
             if (!(sameSymbol || numbers)) Error("C0607", "Type mismatch");
-            code += Op(act::Greater) + Op(act::Not);
+            Combine(left.Code, right.Code, {act::Greater, act::Not});
             break;
         case tk::GreaterEqual:
             if (!(sameSymbol || numbers)) Error("C0583", "Type mismatch");
-            code += Op(act::Less2) + Op(act::Not);
+            Combine(left.Code, right.Code, {act::Less2, act::Not});
             break;
         default: {  // in
             TSet* element = AsEnum(ResolveAlias(left.DataType));
             TSetOf* set = AsSetOf(ResolveAlias(right.DataType));
             if (!element || !set || set->BaseEnum != element) Error("C835", "unexpected type");
-            code = MergePushes(PushInteger(0) + right.Code + PushInteger(1) + left.Code) +
-                   Op(act::BitLShift) + Op(act::BitAnd) + Op(act::Equals2) + Op(act::Not);
+            left.Code = MergePushes(PushInteger(0) + right.Code + PushInteger(1) + left.Code) +
+                        Op(act::BitLShift) + Op(act::BitAnd) + Op(act::Equals2) + Op(act::Not);
         }
         }
-        left.Code = std::move(code);
         left.DataType = boolean;
     }
 }
@@ -96,7 +101,7 @@ TExpression TCompiler::CompileSimpleExpression() {
         case tk::Plus: {
             if (left.DataType == variant) {
                 if (right.DataType == variant) {
-                    left.Code += right.Code + Op(act::Add2);
+                    Combine(left.Code, right.Code, {act::Add2});
                     continue;
                 }
                 left.DataType = right.DataType;
@@ -104,23 +109,23 @@ TExpression TCompiler::CompileSimpleExpression() {
             if (left.DataType == State.Types.String || left.DataType == State.Types.Char) {
                 if (right.DataType != State.Types.String && right.DataType != State.Types.Char && right.DataType != variant)
                     Error("C0409", "String expected");
-                left.Code += right.Code + Op(act::StringAdd);
+                Combine(left.Code, right.Code, {act::StringAdd});
                 left.DataType = State.Types.String;
             } else if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
-                left.Code += right.Code + Op(act::Add2);
+                Combine(left.Code, right.Code, {act::Add2});
                 if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
             } else {
                 TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
                 if (!set) Error("C0418", "Integer or Double expected");
                 TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
                 if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
-                left.Code += right.Code + Op(act::BitOr);
+                Combine(left.Code, right.Code, {act::BitOr});
             }
             break;
         }
         case tk::Minus: {
             if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
-                left.Code = SubtractCode(left.Code, right.Code);
+                left.Code = SubtractCode(std::move(left.Code), right.Code);
                 if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
             } else {
                 TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
@@ -134,16 +139,16 @@ TExpression TCompiler::CompileSimpleExpression() {
         }
         case tk::Or: {
             if (left.DataType == variant) left.DataType = right.DataType;
-            if (left.DataType == integer && right.DataType == integer) left.Code += right.Code + Op(act::BitOr);
-            else if (left.DataType == boolean && right.DataType == boolean) left.Code += right.Code + Op(act::Or);
+            if (left.DataType == integer && right.DataType == integer) Combine(left.Code, right.Code, {act::BitOr});
+            else if (left.DataType == boolean && right.DataType == boolean) Combine(left.Code, right.Code, {act::Or});
             else Error("C0443", "Integer or Boolean expected");
             break;
         }
         default: {  // xor
             TSymbol* l = ResolveAlias(left.DataType);
             TSymbol* r = ResolveAlias(right.DataType);
-            if (l == integer && r == integer) left.Code += right.Code + Op(act::BitXor);
-            else if (l == boolean && r == boolean) left.Code += right.Code + Op(act::Equals2) + Op(act::Not);
+            if (l == integer && r == integer) Combine(left.Code, right.Code, {act::BitXor});
+            else if (l == boolean && r == boolean) Combine(left.Code, right.Code, {act::Equals2, act::Not});
             else Error("C0457", "Integer or Boolean expected");
         }
         }
@@ -161,18 +166,17 @@ TExpression TCompiler::CompileTerm() {
         TSymbol* const integer = State.Types.Integer;
         const bool integers = ResolveAlias(left.DataType) == integer && ResolveAlias(right.DataType) == integer;
         const bool exactIntegers = left.DataType == integer && right.DataType == integer;
-        Bytes both = left.Code + right.Code;
         switch (op) {
         case tk::Star: {
             if (TSetOf* set = AsSetOf(ResolveAlias(left.DataType))) {
                 TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
                 if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
-                left.Code = both + Op(act::BitAnd);
+                Combine(left.Code, right.Code, {act::BitAnd});
                 break;
             }
             if (!IsNumeric(left.DataType)) Error("C0489", "Integer or Double expected");
             if (!IsNumeric(right.DataType)) Error("C0491", "Integer or Double expected");
-            left.Code = both + Op(act::Multiply);
+            Combine(left.Code, right.Code, {act::Multiply});
             if (ResolveAlias(right.DataType) == State.Types.Double) left.DataType = State.Types.Double;
             break;
         }
@@ -187,36 +191,36 @@ TExpression TCompiler::CompileTerm() {
                     Error("C1534", "Div by 0");
                 left.Code = PushDouble(static_cast<double>(q));
             } else {
-                left.Code = both + Op(act::Divide);
+                Combine(left.Code, right.Code, {act::Divide});
             }
             left.DataType = State.Types.Double;
             break;
         }
         case tk::Div:
             if (!integers) Error("C0500", "Integer expected");
-            left.Code = both + Op(act::Divide) + Op(act::ToInteger);
+            Combine(left.Code, right.Code, {act::Divide, act::ToInteger});
             break;
         case tk::Mod:
             if (!exactIntegers) Error("C0506", "Integer expected");
-            left.Code = both + Op(act::Modulo);
+            Combine(left.Code, right.Code, {act::Modulo});
             break;
         case tk::And:
-            if (exactIntegers) left.Code = both + Op(act::BitAnd);
+            if (exactIntegers) Combine(left.Code, right.Code, {act::BitAnd});
             else if (left.DataType == State.Types.Boolean && right.DataType == State.Types.Boolean)
-                left.Code = both + Op(act::And);
+                Combine(left.Code, right.Code, {act::And});
             else Error("C0483", "Integer or Boolean expected");
             break;
         case tk::Shl:
             if (!integers) Error("C0525", "Integer expected");
-            left.Code = both + Op(act::BitLShift);
+            Combine(left.Code, right.Code, {act::BitLShift});
             break;
         case tk::Shri:
             if (!exactIntegers) Error("C0534", "Integer expected");
-            left.Code = both + Op(act::BitRShift);
+            Combine(left.Code, right.Code, {act::BitRShift});
             break;
         default:  // shr
             if (!integers) Error("C0543", "Integer expected");
-            left.Code = both + Op(act::BitURShift);
+            Combine(left.Code, right.Code, {act::BitURShift});
         }
     }
 }
@@ -386,7 +390,7 @@ TExpression TCompiler::CompileNameFactor() {
             TExpression inner = CompileExpression();
             if (!IsClassLike(inner.DataType)) Error("C1422", "Object expected");
             Expect(tk::RParen);
-            e = {inner.Code, cls};
+            e = {std::move(inner.Code), cls};
         } else {
             TInstance r;
             ClassInstance(cls, r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "compiler/codegen/action_codes.h"
@@ -10,36 +11,21 @@ namespace tarvic {
 
 namespace {
 
-struct TRecordSpan {
-    std::size_t Start;
-    std::size_t PayloadLength;  // 0 for records below $80
-    std::uint8_t Code;
-    std::size_t End() const { return Start + 1 + (act::HasPayload(Code) ? 2 + PayloadLength : 0); }
-};
-
 unsigned Word(const Bytes& f, std::size_t at) {
     return static_cast<unsigned char>(f[at]) | (static_cast<unsigned char>(f[at + 1]) << 8);
 }
 
-// Cuts the fragment into records; false when it is not a sequence of whole records.
-bool SplitRecords(const Bytes& f, std::vector<TRecordSpan>& records) {
-    std::size_t at = 0;
-    while (at < f.size()) {
-        TRecordSpan r{at, 0, static_cast<std::uint8_t>(f[at])};
-        if (act::HasPayload(r.Code)) {
-            if (at + 3 > f.size()) return false;
-            r.PayloadLength = Word(f, at + 1);
-        }
-        if (r.End() > f.size()) return false;
-        records.push_back(r);
-        at = r.End();
-    }
-    return true;
+// The length of the record at `at`, or 0 when the fragment ends inside it.
+std::size_t RecordLength(const Bytes& f, std::size_t at) {
+    if (!act::HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
+    if (at + 3 > f.size()) return 0;
+    const std::size_t length = 3 + Word(f, at + 1);
+    return at + length > f.size() ? 0 : length;
 }
 
 // Marks, for every byte offset, whether a join there would move a branch target or change
-// a stated body size.
-std::vector<bool> ProtectedOffsets(const Bytes& f, const std::vector<TRecordSpan>& records) {
+// a stated body size. The fragment is a sequence of whole records.
+std::vector<bool> ProtectedOffsets(const Bytes& f) {
     std::vector<int> delta(f.size() + 2, 0);
     auto protect = [&](long from, long to) {
         const long lo = std::max(0L, std::min(from, to));
@@ -48,16 +34,19 @@ std::vector<bool> ProtectedOffsets(const Bytes& f, const std::vector<TRecordSpan
         ++delta[static_cast<std::size_t>(lo)];
         --delta[static_cast<std::size_t>(hi) + 1];
     };
-    for (const TRecordSpan& r : records) {
-        const long end = static_cast<long>(r.End());
-        if ((r.Code == act::Jump || r.Code == act::If) && r.PayloadLength == 2) {
-            const auto offset = static_cast<std::int16_t>(Word(f, r.Start + 3));
+    for (std::size_t at = 0; at < f.size();) {
+        const auto code = static_cast<std::uint8_t>(f[at]);
+        const std::size_t length = RecordLength(f, at);
+        const long end = static_cast<long>(at + length);
+        if ((code == act::Jump || code == act::If) && length == 5) {
+            const auto offset = static_cast<std::int16_t>(Word(f, at + 3));
             protect(end, end + offset);
-        } else if (r.Code == act::With && r.PayloadLength == 2) {
-            protect(end, end + static_cast<long>(Word(f, r.Start + 3)));
-        } else if (r.Code == act::DefineFunction2 && r.PayloadLength >= 2) {
-            protect(end, end + static_cast<long>(Word(f, r.End() - 2)));
+        } else if (code == act::With && length == 5) {
+            protect(end, end + static_cast<long>(Word(f, at + 3)));
+        } else if (code == act::DefineFunction2 && length >= 5) {
+            protect(end, end + static_cast<long>(Word(f, at + length - 2)));
         }
+        at += length;
     }
     std::vector<bool> result(f.size() + 1, false);
     int open = 0;
@@ -71,58 +60,72 @@ std::vector<bool> ProtectedOffsets(const Bytes& f, const std::vector<TRecordSpan
 // Most fragments have no two Push records in a row: one pass over the records finds out,
 // and whether any record states a span that joins must not shift.
 bool NeedsJoin(const Bytes& f, bool& spans) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(f.data());
+    const std::size_t size = f.size();
     bool previousPush = false;
     bool adjacent = false;
     spans = false;
-    for (std::size_t at = 0; at < f.size();) {
-        const auto code = static_cast<std::uint8_t>(f[at]);
-        std::size_t length = 1;
-        if (act::HasPayload(code)) {
-            if (at + 3 > f.size()) return false;
-            length = 3 + Word(f, at + 1);
+    for (std::size_t at = 0; at < size;) {
+        const std::uint8_t code = bytes[at];
+        if (!act::HasPayload(code)) {
+            previousPush = false;
+            ++at;
+            continue;
         }
-        if (at + length > f.size()) return false;
+        if (at + 3 > size) return false;
+        const std::size_t next = at + 3 + (bytes[at + 1] | (bytes[at + 2] << 8));
+        if (next > size) return false;
         const bool push = code == act::Push;
         adjacent = adjacent || (push && previousPush);
         spans = spans || code == act::Jump || code == act::If || code == act::With || code == act::DefineFunction2;
         previousPush = push;
-        at += length;
+        at = next;
     }
     return adjacent;
 }
 
 }  // namespace
 
-Bytes MergePushes(const Bytes& fragment) {
+// The joins are made in place: the bytes between two joins move down at once, the written
+// part never overtakes the part still to be read, and the guards are looked up by the
+// offsets of the fragment as it came in.
+Bytes MergePushes(Bytes fragment) {
     bool spans = false;
     if (!NeedsJoin(fragment, spans)) return fragment;
-    std::vector<TRecordSpan> records;
-    SplitRecords(fragment, records);
-    const std::vector<bool> guarded = spans ? ProtectedOffsets(fragment, records) : std::vector<bool>();
+    const std::vector<bool> guarded = spans ? ProtectedOffsets(fragment) : std::vector<bool>();
 
-    Bytes out;
-    out.reserve(fragment.size());
-    std::size_t i = 0;
-    while (i < records.size()) {
-        const TRecordSpan& r = records[i];
-        if (r.Code != act::Push) {
-            out.append(fragment, r.Start, r.End() - r.Start);
-            ++i;
+    char* const f = fragment.data();
+    const std::size_t size = fragment.size();
+    std::size_t read = 0;
+    std::size_t pending = 0;  // the bytes from here to `read` are still to be moved down
+    std::size_t write = 0;    // where they go
+    while (read < size) {
+        const std::size_t length = RecordLength(fragment, read);
+        if (static_cast<std::uint8_t>(f[read]) != act::Push) {
+            read += length;
             continue;
         }
-        Bytes payload = fragment.substr(r.Start + 3, r.PayloadLength);
-        ++i;
-        while (i < records.size() && records[i].Code == act::Push && !(spans && guarded[records[i].Start]) &&
-               payload.size() + records[i].PayloadLength < 65535) {
-            payload.append(fragment, records[i].Start + 3, records[i].PayloadLength);
-            ++i;
+        const std::size_t head = write + (read - pending);
+        const std::size_t alone = length - 3;
+        std::size_t payload = alone;
+        read += length;
+        while (read < size && static_cast<std::uint8_t>(f[read]) == act::Push && !(spans && guarded[read]) &&
+               payload + Word(fragment, read + 1) < 65535) {
+            const std::size_t more = Word(fragment, read + 1);
+            std::memmove(f + write, f + pending, read - pending);
+            write += read - pending;
+            pending = read + 3;
+            read = pending + more;
+            payload += more;
         }
-        out += static_cast<char>(act::Push);
-        out += static_cast<char>(payload.size() & 0xFF);
-        out += static_cast<char>(payload.size() >> 8);
-        out += payload;
+        if (payload != alone) {
+            f[head + 1] = static_cast<char>(payload & 0xFF);
+            f[head + 2] = static_cast<char>(payload >> 8);
+        }
     }
-    return out;
+    std::memmove(f + write, f + pending, size - pending);
+    fragment.resize(write + (size - pending));
+    return fragment;
 }
 
 }  // namespace tarvic

@@ -9,6 +9,6 @@ namespace tarvic {
 // 65535 bytes. A join removes three bytes, so no join is made at a record boundary that a
 // branch of the fragment lands on or jumps over, nor inside a function or with body whose
 // size a record states. Every other record is copied unchanged.
-Bytes MergePushes(const Bytes& fragment);
+Bytes MergePushes(Bytes fragment);
 
 }  // namespace tarvic

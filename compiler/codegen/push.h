@@ -30,6 +30,6 @@ std::optional<std::int32_t> IsIntegerPush(const Bytes& fragment);
 std::optional<double> IsNumberPush(const Bytes& fragment);
 
 // A - B, folded to one Push when both are integer constants (32-bit, wrapping).
-Bytes SubtractCode(const Bytes& a, const Bytes& b);
+Bytes SubtractCode(Bytes a, const Bytes& b);
 
 }  // namespace tarvic

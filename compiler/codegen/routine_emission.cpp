@@ -1,5 +1,6 @@
 // Routine, method and constructor bodies, and the function records that carry them.
 #include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/concat.h"
 #include "compiler/codegen/merge_pushes.h"
 #include "compiler/codegen/push.h"
 #include "compiler/movie/swf_encoding.h"
@@ -103,9 +104,9 @@ Bytes TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode
             if (!method) Error(routine->IsConstructor ? "C3500" : "C3685", "Unexpected " + RawText);
             NextToken();
             Reference(method);
-            body += CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop);
+            AppendCode(body, CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop));
         } else {
-            body += CompileStatement();
+            AppendCode(body, CompileStatement());
         }
         if (body.size() > MaxBody) Error(tooLongCode, "Function too long");
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
@@ -128,7 +129,7 @@ Bytes TCompiler::FunctionRecord(const std::string& name, TMethod* routine, int e
     }
     payload += SwfWord(static_cast<std::int64_t>(body.size()));
     if (payload.size() > 65535) Error(tooLongCode, message);
-    return ActionRecord(act::DefineFunction2, payload) + body;
+    return Concat({ActionRecord(act::DefineFunction2, payload), body});
 }
 
 void TCompiler::CompileRoutine(bool isProcedure) {
@@ -150,16 +151,16 @@ void TCompiler::CompileRoutine(bool isProcedure) {
     CurrentRoutine = routine;
 
     Bytes body = ResultInitCode(routine);
-    body += CompileLocalVariables(routine);
+    AppendCode(body, CompileLocalVariables(routine));
     const Bytes savedExit = ExitSequence;
     ExitSequence = ExitCode(routine);
     Expect(tk::Begin);
-    body += CompileBodyStatements(routine, "C04321", false);
+    AppendCode(body, CompileBodyStatements(routine, "C04321", false));
     if (routine->Prototype->ResultVar) body += ExitSequence;
     ExitSequence = savedExit;
     Expect(tk::Semicolon);
-    routine->Body = body;
-    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, body, "C0472", "function too long");
+    routine->Body = std::move(body);
+    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, routine->Body, "C0472", "function too long");
 
     State.CurrentCodeItem = State.NewCodeItem(this, before);
     CurrentRoutine = savedRoutine;
@@ -203,10 +204,10 @@ void TCompiler::CompileMethodBody(bool isProcedure) {
     ExitSequence = savedExit;
     if (body.empty()) body = Op(act::Return);
     if (body.size() > MaxBody) Error("C5681", "Function too long");
-    method->Body = body;
+    method->Body = std::move(body);
     Expect(tk::Semicolon);
     if (IsFactoryClass(cls))
-        method->CodeItem->Code = FunctionRecord(method->MovieName, method, 1, body, "C5681", "Function too long");
+        method->CodeItem->Code = FunctionRecord(method->MovieName, method, 1, method->Body, "C5681", "Function too long");
     State.CurrentCodeItem = State.NewCodeItem(this, before);
     State.CurrentScope = outer;
 }
@@ -258,11 +259,11 @@ void TCompiler::CompileConstructorBody() {
     ExitSequence = savedExit;
     CurrentClass = savedClass;
     body += ImplicitObjectCode() + Op(act::Return);
-    ctor->Body = body;
+    ctor->Body = std::move(body);
     Expect(tk::Semicolon);
-    if (body.size() > MaxBody) Error("C7019", "Constructor too long");
+    if (ctor->Body.size() > MaxBody) Error("C7019", "Constructor too long");
     if (IsFactoryClass(cls))
-        ctor->CodeItem->Code = FunctionRecord(ctor->MovieName, ctor, 1, body, "C7019", "Constructor too long");
+        ctor->CodeItem->Code = FunctionRecord(ctor->MovieName, ctor, 1, ctor->Body, "C7019", "Constructor too long");
     State.CurrentCodeItem = State.NewCodeItem(this, before);
     State.CurrentScope = outer;
 }

@@ -1,6 +1,7 @@
 // The statement compiler: each statement becomes one finished byte string; branches are
 // sized from the lengths of the pieces they skip.
 #include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/concat.h"
 #include "compiler/codegen/merge_pushes.h"
 #include "compiler/codegen/push.h"
 #include "compiler/movie/swf_encoding.h"
@@ -55,7 +56,7 @@ Bytes TCompiler::CompileCompound() {
     NextToken();
     Bytes code;
     for (;;) {
-        code += CompileStatement();
+        AppendCode(code, CompileStatement());
         if (IsKeywordToken(tk::End)) break;
         Expect(tk::Semicolon);
     }
@@ -70,12 +71,12 @@ Bytes TCompiler::CompileIf() {
     if (condition.DataType != State.Types.Boolean) Error("C3028", "Boolean expected");
     Expect(tk::Then);
     const Bytes then = CompileStatement();
-    Bytes code = condition.Code + Op(act::Not);
     if (Accept(tk::Else)) {
         const Bytes otherwise = CompileStatement();
-        return code + Branch(true, Len(then) + 5, at) + then + Branch(false, Len(otherwise), at) + otherwise;
+        const Bytes skipThen = Branch(true, Len(then) + 5, at);
+        return Concat({condition.Code, Op(act::Not), skipThen, then, Branch(false, Len(otherwise), at), otherwise});
     }
-    return code + Branch(true, Len(then), at) + then;
+    return Concat({condition.Code, Op(act::Not), Branch(true, Len(then), at), then});
 }
 
 Bytes TCompiler::CompileWhile() {
@@ -85,8 +86,9 @@ Bytes TCompiler::CompileWhile() {
     if (condition.DataType != State.Types.Boolean) Error("C3154", "Boolean expected");
     Expect(tk::Do);
     const Bytes body = CompileStatement();
-    const Bytes test = condition.Code + Op(act::Not) + Branch(true, Len(body) + 5, at);
-    return test + body + Branch(false, -(Len(test) + Len(body)) - 5, at);
+    const Bytes exit = Branch(true, Len(body) + 5, at);
+    const std::int64_t test = Len(condition.Code) + 1 + Len(exit);
+    return Concat({condition.Code, Op(act::Not), exit, body, Branch(false, -(test + Len(body)) - 5, at)});
 }
 
 Bytes TCompiler::CompileRepeat() {
@@ -94,15 +96,17 @@ Bytes TCompiler::CompileRepeat() {
     NextToken();
     Bytes body;
     for (;;) {
-        body += CompileStatement();
+        AppendCode(body, CompileStatement());
         if (IsKeywordToken(tk::Until)) break;
         Expect(tk::Semicolon);
     }
     NextToken();
     TExpression condition = CompileExpression();
     if (condition.DataType != State.Types.Boolean) Error("C3141", "Boolean expected");
-    body += condition.Code + Op(act::Not);
-    return body + Branch(true, -Len(body) - 5, at);
+    AppendCode(body, std::move(condition.Code));
+    body += Op(act::Not);
+    body += Branch(true, -Len(body) - 5, at);
+    return body;
 }
 
 Bytes TCompiler::CompileFor() {
@@ -129,31 +133,31 @@ Bytes TCompiler::CompileFor() {
     const Bytes init = StoreVariableCode(v, start);
     const Bytes test = MergePushes(end + read.ReadCode()) + Op(up ? act::Less2 : act::Greater);
     const Bytes step = StoreVariableCode(v, read.ReadCode() + Op(up ? act::Increment : act::Decrement));
-    const Bytes loop = test + Branch(true, Len(body) + Len(step) + 5, at) + body + step;
-    return init + loop + Branch(false, -Len(loop) - 5, at);
+    const Bytes exit = Branch(true, Len(body) + Len(step) + 5, at);
+    const std::int64_t loop = Len(test) + Len(exit) + Len(body) + Len(step);
+    return Concat({init, test, exit, body, step, Branch(false, -loop - 5, at)});
 }
 
 // Tests of one label list, built from its last label backwards: a match falls through to
 // the branch, a mismatch of the last label skips it.
-Bytes TCompiler::CaseTests(const std::vector<TCaseLabel>& labels, const Bytes& branch) {
-    const TPosition at = TokenPosition();
+Bytes TCompiler::CaseTests(const std::vector<TCaseLabel>& labels, std::int64_t branchLength, const TPosition& at) {
     const Bytes dup = Op(act::PushDuplicate);
     Bytes rest;
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
         const bool last = it == labels.rbegin();
         if (it->High.empty()) {
             const Bytes test = MergePushes(dup + it->Low) + Op(act::Equals2);
-            rest = last ? test + Op(act::Not) + Branch(true, Len(branch), at)
-                        : test + Branch(true, Len(rest), at) + rest;
+            rest = last ? Concat({test, Op(act::Not), Branch(true, branchLength, at)})
+                        : Concat({test, Branch(true, Len(rest), at), rest});
         } else {
             const Bytes below = MergePushes(dup + it->Low) + Op(act::Less2);
             const Bytes above = MergePushes(dup + it->High) + Op(act::Greater);
             if (last) {
-                const Bytes upper = above + Branch(true, Len(branch), at);
-                rest = below + Branch(true, Len(upper) + Len(branch), at) + upper;
+                const Bytes upper = above + Branch(true, branchLength, at);
+                rest = Concat({below, Branch(true, Len(upper) + branchLength, at), upper});
             } else {
-                const Bytes upper = above + Op(act::Not) + Branch(true, Len(rest), at);
-                rest = below + Branch(true, Len(upper), at) + upper + rest;
+                const Bytes upper = Concat({above, Op(act::Not), Branch(true, Len(rest), at)});
+                rest = Concat({below, Branch(true, Len(upper), at), upper, rest});
             }
         }
     }
@@ -189,11 +193,24 @@ Bytes TCompiler::CompileCase() {
         Accept(tk::Semicolon);
     }
     Expect(tk::End);
+    // The code is built from its end: each branch with its tests goes in front of the
+    // pieces already made, and the pieces are joined once when the selector is in front.
+    const TPosition testsAt = TokenPosition();
+    std::int64_t chainLength = Len(chain);
+    std::vector<Bytes> pieces;
+    pieces.reserve(2 * branches.size() + 3);
+    pieces.push_back(Op(act::Pop));
+    pieces.push_back(std::move(chain));
     for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
-        const Bytes branch = chain.empty() ? it->Statement : it->Statement + Branch(false, Len(chain), at);
-        chain = CaseTests(it->Labels, branch) + branch + chain;
+        Bytes branch = std::move(it->Statement);
+        if (chainLength > 0) branch += Branch(false, chainLength, at);
+        Bytes tests = CaseTests(it->Labels, Len(branch), testsAt);
+        chainLength += Len(tests) + Len(branch);
+        pieces.push_back(std::move(branch));
+        pieces.push_back(std::move(tests));
     }
-    return selector.Code + chain + Op(act::Pop);
+    pieces.push_back(std::move(selector.Code));
+    return ConcatReversed(pieces);
 }
 
 Bytes TCompiler::CompileWith() {
@@ -284,9 +301,11 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
         TargetType = r.DataType;
         const Bytes value = CompileAssignedValue(r.DataType);
         TargetType = nullptr;
-        return MergePushes(r.AssignPrefix + value + r.SetSuffix);
+        return MergePushes(Concat({r.AssignPrefix, value, r.SetSuffix}));
     }
-    return MergePushes(r.ReadCode()) + Op(act::Pop);
+    Bytes code = MergePushes(Concat({r.ReadPrefix, r.GetSuffix}));
+    code += static_cast<char>(act::Pop);
+    return code;
 }
 
 Bytes TCompiler::CompileNamedStatement() {
@@ -416,10 +435,10 @@ Bytes TCompiler::CompileTrace() {
         TExpression e = CompileExpression();
         if (e.DataType != State.Types.String && e.DataType != State.Types.Char && e.DataType != State.Types.Variant)
             Error("C1136", "String expected");
-        value = e.Code;
+        value = std::move(e.Code);
     }
     Expect(tk::RParen);
-    return value + Op(act::Trace);
+    return std::move(value) + Op(act::Trace);
 }
 
 Bytes TCompiler::CompileIncDec(bool inc) {

@@ -1,5 +1,6 @@
 // Values compiled for a known type: arguments, assigned values, literals, loop bounds.
 #include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/concat.h"
 #include "compiler/codegen/merge_pushes.h"
 #include "compiler/codegen/push.h"
 #include "compiler/semantics/compiler.h"
@@ -32,7 +33,7 @@ Bytes TCompiler::CompileValueFor(TSymbol* type) {
     TSymbol* x = baseStep(e.DataType);
     TSymbol* y = baseStep(type);
     const bool baseTypesMatch = x && y && (x == y || (IsNumeric(x) && IsNumeric(y)));
-    if (got == b || (AsArray(got) && AsArray(b)) || baseTypesMatch || b == t.Variant) return e.Code;
+    if (got == b || (AsArray(got) && AsArray(b)) || baseTypesMatch || b == t.Variant) return std::move(e.Code);
     Error("C2579", (b ? b->Name : std::string()) + " expected");
 }
 
@@ -44,25 +45,25 @@ Bytes TCompiler::ExpectString() {
     TExpression e = CompileExpression();
     if (e.DataType != State.Types.String && e.DataType != State.Types.Char && e.DataType != State.Types.Variant)
         Error("C2246", "String expected");
-    return e.Code;
+    return std::move(e.Code);
 }
 
 Bytes TCompiler::ExpectInteger(const char* code) {
     TExpression e = CompileExpression();
     if (ResolveAlias(e.DataType) != State.Types.Integer) Error(code, "Integer expected");
-    return e.Code;
+    return std::move(e.Code);
 }
 
 Bytes TCompiler::ExpectNumber() {
     TExpression e = CompileExpression();
     if (!IsNumeric(e.DataType)) Error("C2270", "Integer or Double expected");
-    return e.Code;
+    return std::move(e.Code);
 }
 
 Bytes TCompiler::ExpectBoolean() {
     TExpression e = CompileExpression();
     if (e.DataType != State.Types.Boolean) Error("C2359", "Boolean expected");
-    return e.Code;
+    return std::move(e.Code);
 }
 
 Bytes TCompiler::ExpectSet(TSetOf* type) {
@@ -70,7 +71,7 @@ Bytes TCompiler::ExpectSet(TSetOf* type) {
         return PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(SetLiteralMask(type->BaseEnum))));
     TExpression e = CompileExpression();
     if (ResolveAlias(e.DataType) != type) Error("C3178", "Invalid type");
-    return e.Code;
+    return std::move(e.Code);
 }
 
 Bytes TCompiler::ExpectObject() {
@@ -110,10 +111,10 @@ Bytes TCompiler::ExpectRoutineValue() {
 
 Bytes TCompiler::ArrayLiteral(TArray* type) {
     Expect(tk::LBracket);
-    Bytes elements;
+    std::vector<Bytes> elements;
     int count = 0;
     while (!Accept(tk::RBracket)) {
-        elements.insert(0, CompileValueFor(type->ElementType));
+        elements.push_back(CompileValueFor(type->ElementType));
         ++count;
         if (Kind != tk::RBracket) Expect(tk::Comma);
     }
@@ -122,7 +123,7 @@ Bytes TCompiler::ArrayLiteral(TArray* type) {
         if (count < wanted) Error("C2513", "Not enough items");
         if (count > wanted) Error("C2514", "Too many items");
     }
-    return MergePushes(elements + PushInteger(count)) + Op(act::InitArray);
+    return MergePushes(ConcatReversed(elements) + PushInteger(count)) + Op(act::InitArray);
 }
 
 Bytes TCompiler::CompileAssignedValue(TSymbol* type) {
@@ -138,7 +139,7 @@ Bytes TCompiler::CompileAssignedValue(TSymbol* type) {
         TExpression e = CompileExpression();
         if (e.DataType != type && e.DataType != resolved && e.DataType != State.Types.Object)
             Error("C2738", "Type mismatch");
-        return e.Code;
+        return std::move(e.Code);
     }
     if (TPrototype* prototype = AsPrototype(resolved)) return CompileMethodReference(prototype);
     return CompileValueFor(type);

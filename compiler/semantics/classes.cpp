@@ -19,7 +19,7 @@ std::unique_ptr<TClassDef> NewClass(TCompiler& c, const std::string& spelling, c
 
 // The class's self reference sits at the oldest end of its member scope.
 void AddSelfReference(TClassDef* cls) {
-    auto ref = std::make_unique<TReference>(tk::ClassRef, &cls->Members, TPosition{});
+    auto ref = std::make_unique<TReference>(tk::ClassRef, &cls->Members, TDeclPosition{});
     ref->RefClass = cls;
     cls->SelfRef = cls->AddMember(std::move(ref));
 }
@@ -323,7 +323,7 @@ void CheckClassBodies(TClassDef* cls, std::vector<TClassDef*>& checked) {
     for (TSymbol* s = cls->Members.First; s; s = s->Next) {
         TMethod* m = AsRoutine(s);
         if (m && !m->HasBody && !m->IsAbstract && !m->IsImplicit)
-            TSource::ErrorAt("C3832", "Declaration not solved " + cls->Spelling + "." + m->Spelling, m->Position);
+            TSource::ErrorAt("C3832", "Declaration not solved " + cls->Spelling + "." + m->Spelling, m->Position.Full());
     }
 }
 

@@ -8,7 +8,7 @@ TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& s
     : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
       Defines{"TARVIC", "SWF", "SWF8"} {
     CodePage = state.Options.CodePage;
-    Scope.Index = std::make_shared<TScopeIndex>();
+    Scope.Indexable = true;
 }
 
 // Unit chains can be thousands long: release them one by one, not by recursion.
@@ -36,12 +36,13 @@ std::string TCompiler::GeneratedName(char kind, const std::string& readable) {
     return NamePrefix + kind + std::to_string(++NameCounter);
 }
 
-TPosition TCompiler::SymbolPosition() const { return AfterToken(); }
+TDeclPosition TCompiler::SymbolPosition() const {
+    return TDeclPosition{&FileName(), TokenLine, TokenColumn + static_cast<int>(RawText.size())};
+}
 
 TSymbol* TCompiler::Declare(std::unique_ptr<TSymbol> symbol) {
     TScope& scope = *State.CurrentScope;
-    symbol->Next = scope.First;
-    scope.First = symbol.get();
+    scope.Push(symbol.get());
     OwnedSymbols.push_back(std::move(symbol));
     return scope.First;
 }
@@ -57,7 +58,7 @@ TSystemUnit::TSystemUnit(TCompileState& state) : TCompiler(nullptr, state) {
                          &State.Types.Variant};
     const char* spellings[] = {"Char", "string", "Integer", "Double", "Boolean", "TObject", "Variant"};
     for (std::size_t i = 0; i < std::size(spellings); ++i) {
-        auto type = std::make_unique<TBaseType>(tk::BaseType, &Scope, TPosition{});
+        auto type = std::make_unique<TBaseType>(tk::BaseType, &Scope, TDeclPosition{});
         type->Spelling = spellings[i];
         for (const char* c = spellings[i]; *c; ++c)
             type->Name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));

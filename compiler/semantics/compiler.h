@@ -40,7 +40,7 @@ public:
 
     // Puts a symbol at the front of the current scope; the compiler owns it.
     TSymbol* Declare(std::unique_ptr<TSymbol> symbol);
-    TPosition SymbolPosition() const;
+    TDeclPosition SymbolPosition() const;  // as AfterToken gives it
 
     TCompileState& State;
     std::string OutputName;
@@ -232,7 +232,7 @@ private:
         Bytes Low;
         Bytes High;  // empty for a value label
     };
-    Bytes CaseTests(const std::vector<TCaseLabel>& labels, const Bytes& branch);
+    Bytes CaseTests(const std::vector<TCaseLabel>& labels, std::int64_t branchLength, const TPosition& at);
     Bytes Branch(bool conditional, std::int64_t offset, const TPosition& at);
     Bytes CompileRoutineStatement(TMethod* routine);
 
@@ -273,7 +273,7 @@ public:
 };
 
 // A name among the interface symbols of a unit.
-TSymbol* FindInInterface(const TCompiler& unit, const std::string& name);
+TSymbol* FindInInterface(const TCompiler& unit, const TName& name);
 
 // The reachability walk: marks the item and everything it reaches; warns about globals
 // that kept code reads but nothing ever assigns.

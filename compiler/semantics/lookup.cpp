@@ -6,7 +6,7 @@ namespace tarvic {
 namespace {
 
 // Members of a class and then of each ancestor, nearest first.
-TSymbol* FindInClassChain(TClassDef* cls, const std::string& name) {
+TSymbol* FindInClassChain(TClassDef* cls, const TName& name) {
     for (; cls; cls = cls->ParentClass)
         if (TSymbol* s = FindDirect(cls->Members, name)) return s;
     return nullptr;
@@ -15,22 +15,28 @@ TSymbol* FindInClassChain(TClassDef* cls, const std::string& name) {
 }  // namespace
 
 // A name among the interface symbols of a unit: those declared before its interface ended.
-TSymbol* FindInInterface(const TCompiler& unit, const std::string& name) {
-    const TScope& scope = unit.Scope;
-    if (!scope.Index) return FindIn(unit.InterfaceSymbols, name);
+TSymbol* FindInInterface(const TCompiler& unit, const TName& name) {
     if (!unit.InterfaceSymbols) return nullptr;
-    scope.Index->Update(scope);
-    const auto found = scope.Index->ByName.find(name);
-    if (found == scope.Index->ByName.end()) return nullptr;
+    TScopeIndex* index = unit.Scope.CurrentIndex();
+    if (!index) return FindIn(unit.InterfaceSymbols, name.Text);
+    const auto found = index->ByName.find(name);
+    if (found == index->ByName.end()) return nullptr;
     const std::uint32_t bound = unit.InterfaceSymbols->ScopeSeq;
-    for (auto it = found->second.rbegin(); it != found->second.rend(); ++it)
+    const std::vector<TSymbol*>& symbols = found->second.Symbols;
+    for (auto it = symbols.rbegin(); it != symbols.rend(); ++it)
         if ((*it)->ScopeSeq <= bound) return *it;
     return nullptr;
 }
 
 namespace {
 
-TSymbol* FindInside(TSymbol* s, const std::string& name) {
+// A used unit whose interface has been read: what it gives a name can no longer change.
+bool IsSettled(TSymbol* expansion) {
+    const TUnit* unit = AsUnit(expansion);
+    return unit && unit->UnitCompiler->InterfaceSymbols;
+}
+
+TSymbol* FindInside(TSymbol* s, const TName& name) {
     if (auto* ref = AsReference(s); ref && ref->IsComplete && ref->RefClass) return FindInClassChain(ref->RefClass, name);
     if (auto* unit = AsUnit(s)) return FindInInterface(*unit->UnitCompiler, name);
     return nullptr;
@@ -38,30 +44,49 @@ TSymbol* FindInside(TSymbol* s, const std::string& name) {
 
 // The first match walking the scope's list: a symbol of that name, or a member of a class
 // or a unit met on the way.
-TSymbol* FindInScope(const TScope& scope, const std::string& name) {
-    if (!scope.Index) {
+TSymbol* FindInScope(const TScope& scope, const TName& name) {
+    TScopeIndex* const indexed = scope.CurrentIndex();
+    if (!indexed) {
         for (TSymbol* s = scope.First; s; s = s->Next) {
-            if (s->Name == name) return s;
+            if (s->Name == name.Text) return s;
+            if (!IsExpansion(s)) continue;
             if (TSymbol* inner = FindInside(s, name)) return inner;
         }
         return nullptr;
     }
-    TScopeIndex& index = *scope.Index;
-    index.Update(scope);
+    // The outcome depends on the newest symbol of that name and on the expansions declared
+    // after it. It is kept in the name's entry when every expansion searched is a settled
+    // unit: a new symbol of that name clears it, a new expansion outdates every entry.
+    TScopeIndex& index = *indexed;
     const auto found = index.ByName.find(name);
-    TSymbol* direct = found == index.ByName.end() ? nullptr : found->second.back();
+    TNameEntry* entry = found == index.ByName.end() ? nullptr : &found->second;
+    if (entry && entry->FoundIn == index.Generation) return entry->Found;
+    TSymbol* direct = entry && !entry->Symbols.empty() ? entry->Symbols.back() : nullptr;
     const std::uint32_t after = direct ? direct->ScopeSeq : 0;
-    for (auto it = index.Expansions.rbegin(); it != index.Expansions.rend() && (*it)->ScopeSeq > after; ++it)
-        if (TSymbol* inner = FindInside(*it, name)) return inner;
-    return direct;
+    TSymbol* result = direct;
+    bool settled = true;
+    for (auto it = index.Expansions.rbegin(); it != index.Expansions.rend() && (*it)->ScopeSeq > after; ++it) {
+        settled = settled && IsSettled(*it);
+        if (TSymbol* inner = FindInside(*it, name)) {
+            result = inner;
+            break;
+        }
+    }
+    if (settled) {
+        if (!entry) entry = &index.ByName[name.Text];
+        entry->Found = result;
+        entry->FoundIn = index.Generation;
+    }
+    return result;
 }
 
 }  // namespace
 
 TTokenKind TCompiler::Lookup(TScope* start) {
     Depth = 0;
+    const TName name(Value);
     for (TScope* scope = start ? start : State.CurrentScope; scope; scope = scope->Parent) {
-        if (TSymbol* found = FindInScope(*scope, Value)) {
+        if (TSymbol* found = FindInScope(*scope, name)) {
             State.LastSymbol = found;
             Kind = found->SymKind;
             return Kind;

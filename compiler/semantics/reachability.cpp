@@ -8,9 +8,9 @@ namespace tarvic {
 
 namespace {
 
-bool IsUnassignedGlobal(const TSymbol* symbol) {
-    const auto* v = dynamic_cast<const TVariable*>(symbol);
-    return v && v->SymKind == tk::Variable && !v->Owner && !v->IsExternal && !v->IsAssigned;
+bool IsUnassignedGlobal(TSymbol* symbol) {
+    const TVariable* v = AsVariable(symbol);
+    return v && !v->Owner && !v->IsExternal && !v->IsAssigned;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void MarkUsed(TCompileState& state, TCodeItem* start) {
         if (next < item->References.size()) {
             TSymbol* symbol = item->References[next++];
             if (IsUnassignedGlobal(symbol))
-                state.AddWarning("C0257", symbol->Position,
+                state.AddWarning("C0257", symbol->Position.Full(),
                                  "La valeur de cette variable globale n'est jamais définie; "
                                  "utilisez le mot clé external si elle est externe");
             enter(symbol->CodeItem);

@@ -81,8 +81,7 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
         result->VarType = prototype->ResultType;
         result->Register = prototype->NextRegister++;
         prototype->ResultVar = result.get();
-        result->Next = m->Members.First;
-        m->Members.First = result.get();
+        m->Members.Push(result.get());
         prototype->Params.push_back(std::move(result));
     }
     if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
@@ -122,8 +121,7 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
             if (q->Name == p->Name) Error("C1682", "Duplicate identifier");
         p->NextParam = prototype->FirstParam;
         prototype->FirstParam = p.get();
-        p->Next = scope->First;
-        scope->First = p.get();
+        scope->Push(p.get());
         names.push_back(p.get());
         prototype->Params.push_back(std::move(p));
         if (!Accept(tk::Comma)) break;

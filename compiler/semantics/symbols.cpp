@@ -9,23 +9,28 @@ TSymbol* FindIn(TSymbol* first, const std::string& name) {
 }
 
 void TScopeIndex::Update(const TScope& scope) {
-    if (scope.First == IndexedFirst) return;
     std::vector<TSymbol*> added;
     for (TSymbol* s = scope.First; s && s != IndexedFirst; s = s->Next) added.push_back(s);
     for (auto it = added.rbegin(); it != added.rend(); ++it) {
         TSymbol* s = *it;
         s->ScopeSeq = ++LastSeq;
-        ByName[s->Name].push_back(s);
-        if (s->SymKind == tk::UnitSym || s->SymKind == tk::ClassRef) Expansions.push_back(s);
+        TNameEntry& entry = ByName[s->Name];
+        entry.Symbols.push_back(s);
+        entry.FoundIn = 0;
+        if (IsExpansion(s)) {
+            Expansions.push_back(s);
+            ++Generation;
+        }
     }
     IndexedFirst = scope.First;
 }
 
-TSymbol* FindDirect(const TScope& scope, const std::string& name) {
-    if (!scope.Index) return FindIn(scope.First, name);
-    scope.Index->Update(scope);
-    const auto found = scope.Index->ByName.find(name);
-    return found == scope.Index->ByName.end() ? nullptr : found->second.back();
+TSymbol* FindDirect(const TScope& scope, const TName& name) {
+    TScopeIndex* index = scope.CurrentIndex();
+    if (!index) return FindIn(scope.First, name.Text);
+    const auto found = index->ByName.find(name);
+    if (found == index->ByName.end() || found->second.Symbols.empty()) return nullptr;
+    return found->second.Symbols.back();
 }
 
 const char* SymbolClassName(const TSymbol* symbol) {
@@ -61,13 +66,12 @@ std::vector<TParameter*> TPrototype::ParamsInOrder() const {
 }
 
 TSymbol* TStructure::AddMember(std::unique_ptr<TSymbol> member) {
-    member->Next = Members.First;
-    Members.First = member.get();
+    Members.Push(member.get());
     OwnedMembers.push_back(std::move(member));
     return Members.First;
 }
 
-TSet::TSet(TTokenKind kind, TScope* declScope, TPosition position)
+TSet::TSet(TTokenKind kind, TScope* declScope, TDeclPosition position)
     : TSymbol(kind, declScope, position),
       SetType(std::make_unique<TSetOf>(tk::SetType, declScope, position)) {
     SetType->BaseEnum = this;

@@ -21,15 +21,84 @@ class TConstant;
 class TSetOf;
 class TMethod;
 
-struct TScopeIndex;
+struct TScope;
+
+// An upper-case name being looked up. One lookup may search the indexes of many scopes and
+// units: the name is hashed once, when the first index is searched.
+class TName {
+public:
+    TName(const std::string& text) : Text(text) {}  // not explicit: a name converts from its text
+    const std::string& Text;
+
+    std::size_t Hash() const {
+        if (!Hashed) {
+            HashValue = std::hash<std::string>{}(Text);
+            Hashed = true;
+        }
+        return HashValue;
+    }
+
+private:
+    mutable std::size_t HashValue = 0;
+    mutable bool Hashed = false;
+};
+
+// Lets an index be searched with a TName, whose hash is already known.
+struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(const std::string& name) const { return std::hash<std::string>{}(name); }
+    std::size_t operator()(const TName& name) const { return name.Hash(); }
+};
+
+struct TNameEqual {
+    using is_transparent = void;
+    bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+    bool operator()(const TName& a, const std::string& b) const { return a.Text == b; }
+    bool operator()(const std::string& a, const TName& b) const { return a == b.Text; }
+};
+
+// One name in an indexed scope.
+struct TNameEntry {
+    std::vector<TSymbol*> Symbols;  // declared under the name, oldest first; may be empty
+    // The last outcome of a search of the scope and its expansions for the name, kept while
+    // nothing it depends on can have changed (see FindInScope).
+    TSymbol* Found = nullptr;
+    std::uint32_t FoundIn = 0;  // the index's Generation when Found was worked out
+};
+
+struct TScopeIndex {
+    TSymbol* IndexedFirst = nullptr;  // the list's front when last brought up to date
+    std::uint32_t LastSeq = 0;
+    std::unordered_map<std::string, TNameEntry, TNameHash, TNameEqual> ByName;
+    std::vector<TSymbol*> Expansions;  // used units and class references, oldest first
+    std::uint32_t Generation = 1;  // goes up with each expansion, which may change any outcome
+
+    void Update(const TScope& scope);
+};
+
+// A list this short is walked: an index would cost more than it saves.
+inline constexpr int ShortScope = 8;
 
 struct TScope {
     TSymbol* First = nullptr;  // the most recent declaration
     TScope* Parent = nullptr;
     int WithCount = 0;  // 1 for the scope a with statement opens
-    // Large scopes (a compiler's top scope) keep an index of their list, brought up to
-    // date on each lookup; lists only ever grow at the front.
-    std::shared_ptr<TScopeIndex> Index;
+    int Length = 0;  // symbols put on the list by Push
+    // Scopes that can grow large (a compiler's top scope, a structure's members) keep an
+    // index of their list once it is longer than ShortScope; lists only ever grow at the front.
+    bool Indexable = false;
+    mutable std::unique_ptr<TScopeIndex> Index;
+
+    // Puts a symbol at the front of the list.
+    void Push(TSymbol* symbol);
+
+    // The index brought up to date, or nil while the list is walked instead.
+    TScopeIndex* CurrentIndex() const {
+        if (!Indexable || Length <= ShortScope) return nullptr;
+        if (!Index) Index = std::make_unique<TScopeIndex>();
+        if (Index->IndexedFirst != First) Index->Update(*this);
+        return Index.get();
+    }
 };
 
 // One unit of generated code; the reachability walk keeps or drops it whole.
@@ -47,10 +116,20 @@ public:
     TCodeItem* Link;
 };
 
+// Where a declaration stands. The file name is the one of the source read, which stays for
+// the whole compile, so symbols share it instead of each holding a copy.
+struct TDeclPosition {
+    const std::string* FileName = nullptr;  // nil for a symbol without a source
+    int Line = 1;
+    int Column = 1;
+
+    TPosition Full() const { return TPosition{FileName ? *FileName : std::string(), Line, Column}; }
+};
+
 class TSymbol {
 public:
-    TSymbol(TTokenKind kind, TScope* declScope, TPosition position)
-        : DeclScope(declScope), SymKind(kind), Position(std::move(position)) {}
+    TSymbol(TTokenKind kind, TScope* declScope, TDeclPosition position)
+        : DeclScope(declScope), SymKind(kind), Position(position) {}
     virtual ~TSymbol() = default;
     TSymbol(const TSymbol&) = delete;
     TSymbol& operator=(const TSymbol&) = delete;
@@ -62,21 +141,23 @@ public:
     TTokenKind SymKind;
     TSymbol* Next = nullptr;
     TCodeItem* CodeItem = nullptr;
-    TPosition Position;  // just after the name in its declaration
+    TDeclPosition Position;  // just after the name in its declaration
     std::uint32_t ScopeSeq = 0;  // order of declaration within an indexed scope, from 1
 };
 
-struct TScopeIndex {
-    TSymbol* IndexedFirst = nullptr;  // the list's front when last brought up to date
-    std::uint32_t LastSeq = 0;
-    std::unordered_map<std::string, std::vector<TSymbol*>> ByName;  // oldest first
-    std::vector<TSymbol*> Expansions;  // used units and class references, oldest first
+// Used units and class references: a lookup that meets one searches inside it.
+inline bool IsExpansion(const TSymbol* symbol) {
+    return symbol->SymKind == tk::UnitSym || symbol->SymKind == tk::ClassRef;
+}
 
-    void Update(const TScope& scope);
-};
+inline void TScope::Push(TSymbol* symbol) {
+    symbol->Next = First;
+    First = symbol;
+    ++Length;
+}
 
 // The most recent symbol of that name in the scope's own list (no unit or class is entered).
-TSymbol* FindDirect(const TScope& scope, const std::string& name);
+TSymbol* FindDirect(const TScope& scope, const TName& name);
 
 // Owns the symbols of one list (a structure's members, a prototype's parameters).
 using TSymbolStore = std::vector<std::unique_ptr<TSymbol>>;
@@ -162,9 +243,9 @@ public:
 
 class TStructure : public TSymbol {
 public:
-    TStructure(TTokenKind kind, TScope* declScope, TPosition position)
-        : TSymbol(kind, declScope, std::move(position)) {
-        Members.Index = std::make_shared<TScopeIndex>();
+    TStructure(TTokenKind kind, TScope* declScope, TDeclPosition position)
+        : TSymbol(kind, declScope, position) {
+        Members.Indexable = true;
     }
     TScope Members;  // Members.First is the first member; Members.Parent the parent scope
     Bytes InitCode;
@@ -244,7 +325,7 @@ public:
 
 class TSet final : public TSymbol {
 public:
-    TSet(TTokenKind kind, TScope* declScope, TPosition position);
+    TSet(TTokenKind kind, TScope* declScope, TDeclPosition position);
     TConstant* FirstValue = nullptr;
     TConstant* LastValue = nullptr;
     int ValueCount = 0;

@@ -199,6 +199,34 @@ TEST(Limits, RoutineBodiesUpTo65535Bytes) {
     }
 }
 
+// A branch past a signed 16-bit offset is refused at the statement that needs it: a case
+// statement's label tests stand after its end, its other jumps at the case itself.
+TEST(Limits, BranchesPastTheJumpOffsetAreRefusedAtTheirStatement) {
+    const std::string big = "begin " + Repeat("x := 1; ", 3500) + "end";
+    struct TBranchCase {
+        const char* Name;
+        std::string Statement;  // starts the fourth line
+        int Line;
+        int Column;
+    };
+    const TBranchCase cases[] = {
+        {"if", "if b then " + big + ";", 4, 1},
+        {"else", "if b then x := 1\nelse " + big + ";", 4, 1},
+        {"while", "while b do " + big + ";", 4, 1},
+        {"repeat", "repeat " + big + " until b;", 4, 1},
+        {"for", "for x := 1 to 2 do " + big + ";", 4, 1},
+        {"case branch", "case x of\n1: " + big + ";\n2: x := 2;\nend;", 7, 4},
+        {"case range", "case x of\n1..3: " + big + ";\nend;", 6, 4},
+        {"case else", "case x of\n1: x := 2;\nelse " + big + "\nend;", 4, 1},
+    };
+    for (const TBranchCase& c : cases) {
+        const auto out = CompileText("program P;\nvar x: Integer; b: Boolean;\nbegin\n" + c.Statement + "\nend.\n");
+        EXPECT_EQ(out.Code, "C7016") << c.Name << ": " << out.Message;
+        EXPECT_EQ(out.Line, c.Line) << c.Name;
+        EXPECT_EQ(out.Column, c.Column) << c.Name;
+    }
+}
+
 // A folder of its own for unit files, removed afterwards.
 class TUnitFolder {
 public:

@@ -1,6 +1,7 @@
 // Units: the errors of uses clauses and unit files (each naming the file it was raised in),
-// where a unit's source is found (open tabs, the program's folder, the units folder), and
-// the movie-side names of a unit's declarations.
+// where a unit's source is found (open tabs, the program's folder, the units folder), the
+// movie-side names of a unit's declarations, and which declaration a name finds among a
+// scope's own symbols and its units.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 
 #include "compiler/semantics/compile_entry.h"
 #include "compiler/semantics/compile_options.h"
+#include "compiler/semantics/symbols.h"
 #include "compiler/source/errors.h"
 #include "compiler/source/providers.h"
 #include "tests/support/compile_helpers.h"
@@ -416,6 +418,72 @@ TEST(UnitNames, RoutineOfAUnitIsNamedAfterTheUnit) {
             EXPECT_TRUE(Contains(payload, PoolEntry(name))) << name << " obfuscate=" << c.Obfuscate;
         for (const auto& name : c.Absent)
             EXPECT_FALSE(Contains(payload, name)) << name << " obfuscate=" << c.Obfuscate;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Which declaration a name finds: the newest of the scope's own symbols and of the units
+// it uses, as the list of declarations is walked from its front. Short scopes are walked,
+// long ones are searched through an index that remembers outcomes; every case runs with
+// "{pad}" replaced by nothing and by enough constants to make its scopes long.
+
+struct TLookupCase {
+    const char* Name;
+    std::map<std::string, std::string> Units;  // file name → text
+    std::string Program;
+    std::vector<std::string> Present;  // strings the movie must hold
+    std::vector<std::string> Absent;
+};
+
+std::string Padded(std::string text, int count) {
+    std::string pad;
+    for (int i = 1; i <= count; ++i) pad += "const LkPad" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    for (std::size_t at; (at = text.find("{pad}")) != std::string::npos;) text.replace(at, 5, pad);
+    return text;
+}
+
+TEST(UnitLookup, TheNewestDeclarationWins) {
+    const std::string unitA = "unit LkA;\ninterface\nconst X = 'x of A';\nimplementation\nend.";
+    const std::string unitB = "unit LkB;\ninterface\nconst X = 'x of B';\nimplementation\nend.";
+    const std::vector<TLookupCase> cases = {
+        {"a global declared after a use hides the unit's name from then on",
+         {{"LkA.pas", unitA}},
+         "program Main;\nuses LkA;\n{pad}procedure P;\nbegin\n  trace(X);\nend;\n"
+         "const X = 'x of Main';\nbegin\n  P;\n  trace(X);\nend.",
+         {"x of A", "x of Main"},
+         {}},
+        {"a unit used by the implementation hides the units of the interface",
+         {{"LkA.pas", unitA}, {"LkB.pas", unitB},
+          {"LkU.pas", "unit LkU;\ninterface\nuses LkA;\n{pad}const Early = X;\n"
+                      "implementation\nuses LkB;\nbegin\n  trace(Early);\n  trace(X);\nend."}},
+         "program Main;\nuses LkU;\nbegin\nend.",
+         {"x of A", "x of B"},
+         {}},
+        {"of two units, the one used last wins",
+         {{"LkA.pas", unitA}, {"LkB.pas", unitB}},
+         "program Main;\nuses LkB, LkA;\n{pad}procedure P;\nbegin\n  trace(X);\nend;\n"
+         "begin\n  P;\n  trace(X);\nend.",
+         {"x of A"},
+         {"x of B"}},
+        {"a unit whose interface is still being read shows its names once it is read",
+         {{"LkC.pas", "unit LkC;\ninterface\nconst N = 'n of C';\nimplementation\nend."},
+          {"LkA.pas", "unit LkA;\ninterface\nuses LkB;\nconst N = 'n of A';\nimplementation\nend."},
+          {"LkB.pas", "unit LkB;\ninterface\nuses LkC, LkA;\n{pad}const Early = N;\n"
+                      "implementation\nbegin\n  trace(Early);\n  trace(N);\nend."}},
+         "program Main;\nuses LkA;\nbegin\nend.",
+         {"n of C", "n of A"},
+         {}},
+    };
+    for (const TLookupCase& c : cases) {
+        for (int pad : {0, ShortScope + 4}) {
+            TTempFolder folder;
+            for (const auto& [file, text] : c.Units) folder.Write(file, Padded(text, pad));
+            const TOutcome out = CompileText(Padded(c.Program, pad), {}, folder.Path("Main.tvr"));
+            ASSERT_TRUE(out.Ok) << c.Name << " pad=" << pad << ": " << Describe(out);
+            const std::string payload = DoActionPayload(out.Image);
+            for (const auto& text : c.Present) EXPECT_TRUE(Contains(payload, text)) << c.Name << " pad=" << pad << ": " << text;
+            for (const auto& text : c.Absent) EXPECT_FALSE(Contains(payload, text)) << c.Name << " pad=" << pad << ": " << text;
+        }
     }
 }
 
