@@ -13,38 +13,17 @@ TSource::TSource(std::unique_ptr<TSourceProvider> provider) : Provider(std::move
     StartToken();
 }
 
-void TSource::StartToken() {
+void TSource::ReadPastEnd() {
     TokenLine = Line;
     TokenColumn = Column;
+    RawText.assign(1, ' ');
+    Error("S0158", "Unexpected end of file");
 }
 
-char TSource::ReadChar() {
-    if (CurChar == EndMark) {
-        TokenLine = Line;
-        TokenColumn = Column;
-        RawText.assign(1, ' ');
-        Error("S0158", "Unexpected end of file");
-    }
-    RawText += CurChar;
-    PrevChar = CurChar;
-    CurChar = PeekChar;
-    PeekChar = NextProviderChar();
-    if (CurChar == '\n') {
-        ++Line;
-        Column = 0;
-    } else {
-        if (PrevChar == '\r') {
-            ++Line;
-            Column = 0;
-        }
-        ++Column;
-    }
-    return PrevChar;
-}
-
+// Past the provider's text comes the end mark, or EndOfFile where the provider says so.
 char TSource::NextProviderChar() {
-    if (!Text) return Provider->AtEnd() ? EndMark : Provider->GetChar();
-    if (TextPos < Text->size()) return (*Text)[TextPos++];
+    if (Text ? TextPos < Text->size() : !Provider->AtEnd())
+        return Text ? (*Text)[TextPos++] : Provider->GetChar();
     if (EndIsError) throw EndOfFile("Unexpected end of file");
     return EndMark;
 }
@@ -67,7 +46,9 @@ std::string TSource::ReadQuoted() {
         } else if (CurChar == '\r' || CurChar == '\n') {
             Error("S0206", "Open string");
         } else {
-            text += ReadChar();
+            const std::size_t from = RawText.size();
+            ReadWhile([quote](char c) { return c != quote && c != '\r' && c != '\n'; });
+            text.append(RawText, from);
         }
     }
 }

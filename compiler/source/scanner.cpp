@@ -1,11 +1,38 @@
 #include "compiler/source/scanner.h"
 
-#include <cctype>
+#include <array>
 
 namespace tarvic {
 
+namespace {
+
+// Character classes for TSource::ReadWhile, as lambdas so that each run loop has its test
+// inline.
+constexpr auto IsBlank = [](char c) { return static_cast<unsigned char>(c) < '!'; };
+constexpr auto IsDecimal = [](char c) { return IsDigit(c); };
+constexpr auto IsHexDigit = [](char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+};
+// Letters, digits and the underscore, by a table over the byte values.
+constexpr std::array<bool, 256> IdentChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c)
+        chars[c] = IsLetter(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '_';
+    return chars;
+}();
+constexpr auto IsIdentChar = [](char c) { return IdentChars[static_cast<unsigned char>(c)]; };
+
+// Identifiers and hexadecimal digits are kept in upper case; both are ASCII.
+void AssignUpper(std::string& to, const std::string& from) {
+    to = from;
+    for (char& c : to)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+}  // namespace
+
 void TParser::Scan() {
-    while (static_cast<unsigned char>(CurChar) < '!') ReadChar();
+    SkipWhile(IsBlank);
     RawText.clear();
     Value.clear();
     StartToken();
@@ -29,34 +56,33 @@ void TParser::ScanString() {
 
 void TParser::ScanHex() {
     Kind = tk::Integer;
-    Value.assign(1, '$');
     ReadChar();
-    while (IsDigit(CurChar) || (CurChar >= 'A' && CurChar <= 'F') ||
-           (CurChar >= 'a' && CurChar <= 'f'))
-        Value += static_cast<char>(std::toupper(static_cast<unsigned char>(ReadChar())));
+    ReadWhile(IsHexDigit);
+    AssignUpper(Value, RawText);  // the '$' and the digits
     if (Value.size() > 9) Error("P0544", "Ordinal overflow");
 }
 
 void TParser::ScanNumber() {
     Kind = tk::Integer;
-    while (IsDigit(CurChar)) Value += ReadChar();
+    ReadWhile(IsDecimal);
     if (CurChar == '.' && PeekChar != '.') {
         Kind = tk::Real;
-        Value += ReadChar();
-        while (IsDigit(CurChar)) Value += ReadChar();
+        ReadChar();
+        ReadWhile(IsDecimal);
     }
     if (CurChar == 'e' && (PeekChar == '+' || PeekChar == '-' || IsDigit(PeekChar))) {
         Kind = tk::Real;
-        Value += ReadChar();
-        if (CurChar == '+' || CurChar == '-') Value += ReadChar();
-        while (IsDigit(CurChar)) Value += ReadChar();
+        ReadChar();
+        if (CurChar == '+' || CurChar == '-') ReadChar();
+        ReadWhile(IsDecimal);
     }
+    Value = RawText;  // every character of the number
 }
 
 void TParser::ScanIdent() {
     Kind = tk::Ident;
-    while (IsLetter(CurChar) || IsDigit(CurChar) || CurChar == '_')
-        Value += static_cast<char>(std::toupper(static_cast<unsigned char>(ReadChar())));
+    ReadWhile(IsIdentChar);
+    AssignUpper(Value, RawText);
 }
 
 void TParser::ScanSymbol() {
@@ -94,45 +120,35 @@ void TParser::ScanSymbol() {
 void TParser::SkipComment() {
     switch (Kind) {
     case tk::LineComment:
-        while (CurChar != '\n' && CurChar != '\r') ReadChar();
+        SkipWhile([](char c) { return c != '\n' && c != '\r'; });
         ReadChar();
         break;
     case tk::BraceComment:
     case tk::Switch:
-        while (ReadChar() != '}') {}
+        SkipWhile([](char c) { return c != '}'; });
+        ReadChar();
         break;
     case tk::ParenComment:
-        while (!(ReadChar() == '*' && CurChar == ')')) {}
+        do {
+            SkipWhile([](char c) { return c != '*'; });
+        } while (!(ReadChar() == '*' && CurChar == ')'));
         ReadChar();
         break;
     default: break;
     }
 }
 
-void TParser::NextToken() {
-    for (;;) {
-        Scan();
-        if (Kind != tk::LineComment && Kind != tk::BraceComment && Kind != tk::ParenComment) return;
-        SkipComment();
-    }
-}
-
 TTokenKind TParser::Classify(std::initializer_list<TTokenKind> keywords) {
     if (Kind != tk::Ident) return Kind;
+    const TTokenKind keyword = KeywordKind(Value);
+    if (keyword == tk::Ident) return Kind;
     for (TTokenKind k : keywords) {
-        if (Value == Keywords[k]) {
+        if (k == keyword) {
             Kind = k;
             break;
         }
     }
     return Kind;
-}
-
-bool TParser::Accept(TTokenKind kind) {
-    // A string literal that spells a keyword is still a string.
-    if (Kind != kind && !(IsKeyword(kind) && IsKeywordToken(kind))) return false;
-    NextToken();
-    return true;
 }
 
 void TParser::Expect(TTokenKind kind) {

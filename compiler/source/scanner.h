@@ -15,10 +15,23 @@ public:
     explicit TParser(std::unique_ptr<TSourceProvider> provider) : TSource(std::move(provider)) {}
 
     void Scan();
-    virtual void NextToken();
+    // Scans up to the next token that is not a comment.
+    virtual void NextToken() {
+        for (;;) {
+            Scan();
+            if (Kind != tk::LineComment && Kind != tk::BraceComment && Kind != tk::ParenComment)
+                return;
+            SkipComment();
+        }
+    }
 
     TTokenKind Classify(std::initializer_list<TTokenKind> keywords);
-    bool Accept(TTokenKind kind);
+    bool Accept(TTokenKind kind) {
+        // A string literal that spells a keyword is still a string.
+        if (Kind != kind && !(IsKeyword(kind) && IsKeywordToken(kind))) return false;
+        NextToken();
+        return true;
+    }
     void Expect(TTokenKind kind);
     void ExpectText(std::string_view text);
     std::string ExpectIdent();
@@ -32,7 +45,8 @@ public:
     int Depth = 0;  // with scopes passed by the last name lookup
 
 protected:
-    // Skips the comment whose opening token was just scanned.
+    // Skips the comment whose opening token was just scanned; its text is dropped, and
+    // RawText holds only part of it until the next Scan.
     void SkipComment();
     // ExpectIdent accepts a looked-up name only when it was declared in an outer scope.
     virtual bool LastSymbolDeclaredHere() const { return false; }

@@ -2,7 +2,7 @@
 
 namespace tarvic {
 
-const std::array<std::string_view, KeywordCount> Keywords = {
+constexpr std::array<std::string_view, KeywordCount> Keywords = {
     "PROGRAM", "USES", "IN", "UNIT", "INTERFACE", "IMPLEMENTATION", "VAR", "TYPE", "CONST",
     "BEGIN", "END", "PROCEDURE", "FUNCTION", "EXTERNAL", "CLASS", "CONSTRUCTOR", "AS",
     "PRIVATE", "PROTECTED", "PUBLIC", "PROPERTY", "READONLY", "WRITEONLY", "READ", "WRITE",
@@ -13,5 +13,37 @@ const std::array<std::string_view, KeywordCount> Keywords = {
     "TRUNC", "SORT", "POS", "COPY", "LENGTH", "ORD", "CHR", "INC", "DEC", "BOOLTOSTR", "HIGH",
     "LOW", "ABS", "INCLUDE", "EXCLUDE", "TRACE",
 };
+
+namespace {
+
+// The keywords by a hash of their length and end letters, in open addressing: a word's
+// keyword is at its hash slot or in the occupied slots after it.
+constexpr std::size_t KeywordSlots = 256;
+
+constexpr std::size_t KeywordHash(std::string_view word) {
+    return (word.size() * 31 + static_cast<unsigned char>(word.front()) * 34 +
+            static_cast<unsigned char>(word.back()) * 11) % KeywordSlots;
+}
+
+constexpr std::array<TTokenKind, KeywordSlots> KeywordsByHash = [] {
+    std::array<TTokenKind, KeywordSlots> slots{};
+    slots.fill(tk::Ident);
+    for (std::size_t k = 0; k < KeywordCount; ++k) {
+        std::size_t at = KeywordHash(Keywords[k]);
+        while (slots[at] != tk::Ident) at = (at + 1) % KeywordSlots;
+        slots[at] = static_cast<TTokenKind>(k);
+    }
+    return slots;
+}();
+
+}  // namespace
+
+TTokenKind KeywordKind(std::string_view word) {
+    if (word.empty()) return tk::Ident;
+    for (std::size_t at = KeywordHash(word);; at = (at + 1) % KeywordSlots) {
+        const TTokenKind k = KeywordsByHash[at];
+        if (k == tk::Ident || Keywords[k] == word) return k;
+    }
+}
 
 }  // namespace tarvic

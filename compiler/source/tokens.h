@@ -37,6 +37,9 @@ inline constexpr int KeywordCount = 82;
 // Keyword spellings in upper case, in keyword-number order.
 extern const std::array<std::string_view, KeywordCount> Keywords;
 
+// The keyword that an upper-case word spells, or tk::Ident.
+TTokenKind KeywordKind(std::string_view word);
+
 inline constexpr bool IsKeyword(TTokenKind kind) { return kind < KeywordCount; }
 inline constexpr bool IsSymbolKind(TTokenKind kind) { return kind >= tk::UnitSym && kind <= tk::ClassRef; }
 

@@ -262,6 +262,95 @@ TEST(Scanner, EditorTextEndingEarlyRaisesEndOfFile) {
 
 // ---------------------------------------------------------------------------------------
 
+// Hands out another provider's characters one at a time, without its whole text, so that
+// the reader takes the character-by-character path.
+class TCharByCharProvider final : public TSourceProvider {
+public:
+    explicit TCharByCharProvider(std::unique_ptr<TSourceProvider> inner)
+        : TSourceProvider(inner->FileName), Inner(std::move(inner)) {}
+    bool AtEnd() override { return Inner->AtEnd(); }
+    char GetChar() override { return Inner->GetChar(); }
+    bool EndIsError() const override { return Inner->EndIsError(); }
+
+private:
+    std::unique_ptr<TSourceProvider> Inner;
+};
+
+// The reader's state after each token, and how the text ended.
+std::vector<std::string> ReaderTrace(std::unique_ptr<TSourceProvider> provider) {
+    TParser p(std::move(provider));
+    std::vector<std::string> trace;
+    auto state = [&p] {
+        const TPosition at = p.TokenPosition();
+        const TPosition after = p.AfterToken();
+        return testing::PrintToString(std::vector<std::string>{
+            std::to_string(p.Kind), p.Value, p.RawText,
+            std::string{p.PrevChar, p.CurChar, p.PeekChar},
+            std::to_string(p.Line) + ":" + std::to_string(p.Column),
+            std::to_string(at.Line) + ":" + std::to_string(at.Column),
+            std::to_string(after.Line) + ":" + std::to_string(after.Column)});
+    };
+    trace.push_back(state());
+    try {
+        for (int i = 0; i < 100; ++i) {
+            p.NextToken();
+            trace.push_back(state());
+        }
+    } catch (const CompilerException& e) {
+        trace.push_back(e.Code + " " + e.what() + " at " + std::to_string(e.Line) + ":" +
+                        std::to_string(e.Column) + " " + state());
+    } catch (const EndOfFile&) {
+        // The compile ends there; only the token's place still counts, for an ELSE that
+        // has no ENDIF.
+        const TPosition at = p.TokenPosition();
+        trace.push_back("EndOfFile at " + std::to_string(at.Line) + ":" +
+                        std::to_string(at.Column));
+    }
+    return trace;
+}
+
+TEST(Scanner, WholeTextRunsReadLikeSingleCharacters) {
+    // Runs that touch the start or the end of the text, line breaks of every kind, and the
+    // end mark's character inside the text.
+    const std::vector<std::string> texts = {
+        "", "x", "abc", " x", "  abc  ", "ab cd", "a\tb\x01c",
+        "a\r\n  b\r\n", "a\rb\n\nc", "a\n\r  b", "\r\n\r\nx", "if x then y := 1;\r\n",
+        "ab\x1b cd", "ab \x1b", "'a\x1b" "b'", "{ \x1b }", "// \x1b\n",
+        "x 12.5e+3 1..2 $ff $1234567890", "12", "'It''s' 'a'#65", "'open",
+        "{ a\r\n b } x", "(* a\r\n * b **) y", "(* a *", "{ a", "x // c", "x // c\r\ny", "{$R x}z",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> lines(1);
+        for (char c : text) {
+            if (c == '\n') lines.emplace_back();
+            else lines.back() += c;
+        }
+        EXPECT_EQ(ReaderTrace(std::make_unique<TStringProvider>("f.pas", text)),
+                  ReaderTrace(std::make_unique<TCharByCharProvider>(
+                      std::make_unique<TStringProvider>("f.pas", text))))
+            << testing::PrintToString(text);
+        // The editor's lines, whose end is an EndOfFile.
+        EXPECT_EQ(ReaderTrace(std::make_unique<TStringsProvider>("p.tvr", lines)),
+                  ReaderTrace(std::make_unique<TCharByCharProvider>(
+                      std::make_unique<TStringsProvider>("p.tvr", lines))))
+            << testing::PrintToString(text);
+    }
+
+    // A run that starts at the priming space, which the parser itself always skips.
+    auto primed = [](std::unique_ptr<TSourceProvider> provider) {
+        TSource s(std::move(provider));
+        s.ReadWhile([](char c) { return c != 'c'; });
+        return s.RawText + "|" + s.PrevChar + s.CurChar + s.PeekChar + "|" +
+               std::to_string(s.Column);
+    };
+    EXPECT_EQ(primed(std::make_unique<TStringProvider>("f.pas", "ab cd")), " ab | cd|4");
+    EXPECT_EQ(primed(std::make_unique<TCharByCharProvider>(
+                  std::make_unique<TStringProvider>("f.pas", "ab cd"))),
+              " ab | cd|4");
+}
+
+// ---------------------------------------------------------------------------------------
+
 TEST(Parser, AcceptMatchesKeywordsInAnyCase) {
     for (const char* text : {"begin ; x", "Begin ; x", "BEGIN ; x"}) {
         auto p = ParserOver(text);
@@ -326,6 +415,14 @@ TEST(Keywords, NumbersFollowTheKeywordTable) {
     EXPECT_EQ(Keywords[tk::Trace], "TRACE");
     EXPECT_EQ(Keywords[tk::Shri], "SHRI");
     EXPECT_EQ(Keywords[tk::Unit], "UNIT");
+}
+
+TEST(Keywords, KeywordKindFindsEveryKeywordAndNothingElse) {
+    for (std::size_t k = 0; k < Keywords.size(); ++k)
+        EXPECT_EQ(KeywordKind(Keywords[k]), k) << Keywords[k];
+    for (std::string_view word :
+         {"", "X", "END_", "ENDX", "EN", "end", "SHRII", "PROGRAMS", "IMPLEMENTATIO"})
+        EXPECT_EQ(KeywordKind(word), tk::Ident) << word;
 }
 
 }  // namespace
