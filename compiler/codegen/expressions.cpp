@@ -20,7 +20,7 @@ TTokenKind OperatorAt(const TCompiler& c, std::initializer_list<TTokenKind> symb
         if (c.Kind == s) return s;
     if (c.Kind == tk::Ident || IsSymbolKind(c.Kind))
         for (TTokenKind k : keywords)
-            if (c.Value == Keywords[k]) return k;
+            if (c.Word == k) return k;
     return tk::Ident;
 }
 

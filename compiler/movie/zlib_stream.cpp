@@ -57,16 +57,23 @@ void AppendBigEndian(Bytes& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
 }
 
+struct TBlock {
+    Bytes Stream;
+    uLong Adler = 0;  // the checksum of the block's data
+};
+
 // Blocks are deflated side by side on the machine's cores; which thread takes which block
 // changes nothing in the result.
-void DeflateBlocks(const Bytes& data, std::vector<Bytes>& blocks) {
+void DeflateBlocks(const Bytes& data, std::vector<TBlock>& blocks) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     auto work = [&] {
         for (std::size_t i = next++; i < blocks.size(); i = next++) {
             const std::size_t begin = i * ZlibBlockSize;
             const std::size_t end = std::min(data.size(), begin + ZlibBlockSize);
-            if (!DeflateBlock(data, begin, end, blocks[i])) failed = true;
+            if (!DeflateBlock(data, begin, end, blocks[i].Stream)) failed = true;
+            blocks[i].Adler = adler32_z(adler32(0, nullptr, 0),
+                                        reinterpret_cast<const Bytef*>(data.data() + begin), end - begin);
         }
     };
     const std::size_t threads =
@@ -82,16 +89,19 @@ void DeflateBlocks(const Bytes& data, std::vector<Bytes>& blocks) {
 
 Bytes ZlibCompress(const Bytes& data) {
     if (data.size() <= ZlibBlockSize) return CompressWhole(data);
-    std::vector<Bytes> blocks((data.size() + ZlibBlockSize - 1) / ZlibBlockSize);
+    std::vector<TBlock> blocks((data.size() + ZlibBlockSize - 1) / ZlibBlockSize);
     DeflateBlocks(data, blocks);
     std::size_t size = 6;
-    for (const Bytes& block : blocks) size += block.size();
+    for (const TBlock& block : blocks) size += block.Stream.size();
     Bytes out;
     out.reserve(size);
     out += "\x78\xDA";  // deflate, 32 KB window, best compression
-    for (const Bytes& block : blocks) out += block;
-    const uLong adler = adler32_z(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()),
-                                  data.size());
+    uLong adler = adler32(0, nullptr, 0);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        out += blocks[i].Stream;
+        const std::size_t length = std::min(ZlibBlockSize, data.size() - i * ZlibBlockSize);
+        adler = adler32_combine(adler, blocks[i].Adler, static_cast<z_off_t>(length));
+    }
     AppendBigEndian(out, static_cast<std::uint32_t>(adler));
     return out;
 }

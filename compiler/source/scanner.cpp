@@ -35,6 +35,7 @@ void TParser::Scan() {
     SkipWhile(IsBlank);
     RawText.clear();
     Value.clear();
+    Word = tk::Ident;
     StartToken();
     const char c = CurChar;
     if (c == '"' || c == '#' || c == '\'') ScanString();
@@ -83,6 +84,7 @@ void TParser::ScanIdent() {
     Kind = tk::Ident;
     ReadWhile(IsIdentChar);
     AssignUpper(Value, RawText);
+    Word = KeywordKind(Value);
 }
 
 void TParser::ScanSymbol() {
@@ -139,11 +141,9 @@ void TParser::SkipComment() {
 }
 
 TTokenKind TParser::Classify(std::initializer_list<TTokenKind> keywords) {
-    if (Kind != tk::Ident) return Kind;
-    const TTokenKind keyword = KeywordKind(Value);
-    if (keyword == tk::Ident) return Kind;
+    if (Kind != tk::Ident || Word == tk::Ident) return Kind;
     for (TTokenKind k : keywords) {
-        if (k == keyword) {
+        if (k == Word) {
             Kind = k;
             break;
         }

@@ -38,10 +38,11 @@ public:
 
     // True when the current token is the keyword, whatever its kind after a lookup.
     bool IsKeywordToken(TTokenKind keyword) const {
-        return (Kind == keyword || Kind == tk::Ident || IsSymbolKind(Kind)) && Value == Keywords[keyword];
+        return (Kind == keyword || Kind == tk::Ident || IsSymbolKind(Kind)) && Word == keyword;
     }
 
     TTokenKind Kind = tk::Ident;
+    TTokenKind Word = tk::Ident;  // the keyword a name token spells, else tk::Ident
     int Depth = 0;  // with scopes passed by the last name lookup
 
 protected:
