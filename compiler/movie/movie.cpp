@@ -6,12 +6,15 @@
 
 namespace tarvic {
 
-Bytes DoActionTag(ConstantPool& pool, const Bytes& actions) {
-    Bytes payload = pool.Record();
-    payload.reserve(payload.size() + actions.size() + 1);
-    payload += actions;
-    payload += '\0';
-    return LongTag(tag::DoAction, payload);
+// The tags of the movie are put in front of the action code and after it, in the buffer
+// that holds the code: a large movie's code is not copied from buffer to buffer.
+Bytes DoActionTag(ConstantPool& pool, Bytes actions) {
+    const Bytes record = pool.Record();
+    Bytes head = LongTagHeader(tag::DoAction, record.size() + actions.size() + 1);
+    head += record;
+    actions.insert(0, head);
+    actions += '\0';
+    return actions;
 }
 
 namespace {
@@ -28,34 +31,30 @@ Bytes DebuggerTag(const std::string& passwordHash) {
 
 }  // namespace
 
-Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
+Bytes MovieTags(const TMovie& movie, Bytes doActionTag, bool debug,
                 const std::string& debugPasswordHash) {
-    Bytes tags = ShortTagHeader(tag::FileAttributes, 4) + SwfLong(0);
-    tags.reserve(64 + movie.MovieDefinitions.size() + movie.MovieExports.size() +
-                 doActionTag.size() + debugPasswordHash.size());
-    tags += BackgroundTag(movie.Settings.BackgroundColor);
-    if (debug) tags += DebuggerTag(debugPasswordHash);
-    tags += movie.MovieDefinitions;
+    Bytes head = ShortTagHeader(tag::FileAttributes, 4) + SwfLong(0);
+    head += BackgroundTag(movie.Settings.BackgroundColor);
+    if (debug) head += DebuggerTag(debugPasswordHash);
+    head += movie.MovieDefinitions;
     if (movie.ExportCount > 0)
-        tags += LongTag(tag::ExportAssets, SwfWord(movie.ExportCount) + movie.MovieExports);
-    tags += doActionTag;
-    tags += ShortTagHeader(tag::ShowFrame, 0);
-    tags += ShortTagHeader(tag::End, 0);
-    return tags;
+        head += LongTag(tag::ExportAssets, SwfWord(movie.ExportCount) + movie.MovieExports);
+    doActionTag.insert(0, head);
+    doActionTag += ShortTagHeader(tag::ShowFrame, 0);
+    doActionTag += ShortTagHeader(tag::End, 0);
+    return doActionTag;
 }
 
-Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount,
-                const Bytes& tags) {
-    Bytes body = MakeRect(0, width * 20, 0, height * 20);
-    body.reserve(body.size() + 4 + tags.size());
-    body += '\0';
-    body += static_cast<char>(frameRate & 0xFF);
-    body += SwfWord(frameCount);
-    body += tags;
+Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount, Bytes tags) {
+    Bytes head = MakeRect(0, width * 20, 0, height * 20);
+    head += '\0';
+    head += static_cast<char>(frameRate & 0xFF);
+    head += SwfWord(frameCount);
+    tags.insert(0, head);  // now the whole body
     Bytes image = "CWS";
     image += static_cast<char>(version & 0xFF);
-    image += SwfLong(static_cast<std::int64_t>(body.size()) + 8);
-    image += ZlibCompress(body);
+    image += SwfLong(static_cast<std::int64_t>(tags.size()) + 8);
+    image += ZlibCompress(tags);
     return image;
 }
 

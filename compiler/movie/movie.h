@@ -32,14 +32,13 @@ struct TMovie {
 };
 
 // The body of the movie's one DoAction tag around the program's action code.
-Bytes DoActionTag(ConstantPool& pool, const Bytes& actions);
+Bytes DoActionTag(ConstantPool& pool, Bytes actions);
 
 // The tag string of the whole movie, in its fixed order.
-Bytes MovieTags(const TMovie& movie, const Bytes& doActionTag, bool debug,
+Bytes MovieTags(const TMovie& movie, Bytes doActionTag, bool debug,
                 const std::string& debugPasswordHash);
 
 // The compressed file image: "CWS", version, uncompressed length, zlib body.
-Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount,
-                const Bytes& tags);
+Bytes MakeMovie(int version, int width, int height, int frameRate, int frameCount, Bytes tags);
 
 }  // namespace tarvic

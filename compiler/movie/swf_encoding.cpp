@@ -19,10 +19,13 @@ Bytes ShortTagHeader(int code, std::size_t length) {
     return SwfWord(code * 64 + static_cast<std::int64_t>(length & 63));
 }
 
+Bytes LongTagHeader(int code, std::size_t length) {
+    return SwfWord(code * 64 + 63) + SwfLong(static_cast<std::int64_t>(length));
+}
+
 Bytes LongTag(int code, const Bytes& payload) {
-    Bytes t = SwfWord(code * 64 + 63);
+    Bytes t = LongTagHeader(code, payload.size());
     t.reserve(6 + payload.size());
-    t += SwfLong(static_cast<std::int64_t>(payload.size()));
     t += payload;
     return t;
 }

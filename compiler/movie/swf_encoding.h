@@ -12,6 +12,7 @@ Bytes SwfWord(std::int64_t value);  // 2 bytes little-endian, modulo 65536
 Bytes SwfLong(std::int64_t value);  // 4 bytes little-endian, modulo 2^32
 
 Bytes ShortTagHeader(int code, std::size_t length);
+Bytes LongTagHeader(int code, std::size_t length);
 Bytes LongTag(int code, const Bytes& payload);
 Bytes MakeTag(int code, const Bytes& payload);
 

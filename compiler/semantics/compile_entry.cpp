@@ -13,15 +13,18 @@ std::string FolderOf(const std::string& fileName) {
 
 
 TCompileResult CompileFrom(std::unique_ptr<TStringsProvider> source, bool run, bool debug,
-                           bool obfuscate, const TCompileOptions& options, TWarnings& warnings) {
-    TCompileState state(options, warnings, obfuscate);
-    state.SourceFolder = FolderOf(source->FileName);
-    state.SystemUnit = std::make_unique<TSystemUnit>(state);
+                           bool obfuscate, const TCompileOptions& options, TWarnings& warnings,
+                           TCompileState** leftState = nullptr) {
+    auto state = std::make_unique<TCompileState>(options, warnings, obfuscate);
+    state->SourceFolder = FolderOf(source->FileName);
+    state->SystemUnit = std::make_unique<TSystemUnit>(*state);
     TCompiler* program =
-        state.ChainCompiler(std::make_unique<TIDECompiler>(std::move(source), state));
+        state->ChainCompiler(std::make_unique<TIDECompiler>(std::move(source), *state));
     program->Compile(debug);
     if (run) program->WriteMovie();
-    return TCompileResult{state.Movie.Settings, program->MoviePath(), std::move(program->Output)};
+    TCompileResult result{state->Movie.Settings, program->MoviePath(), std::move(program->Output)};
+    if (leftState) *leftState = state.release();
+    return result;
 }
 
 }  // namespace
@@ -35,9 +38,9 @@ TCompileResult CompileSource(const std::string& fileName, const std::vector<std:
 
 TCompileResult CompileSourceText(const std::string& fileName, std::string_view text, bool run,
                                  bool debug, bool obfuscate, const TCompileOptions& options,
-                                 TWarnings& warnings) {
+                                 TWarnings& warnings, TCompileState** leftState) {
     return CompileFrom(TStringsProvider::FromText(fileName, text), run, debug, obfuscate, options,
-                       warnings);
+                       warnings, leftState);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -25,10 +25,15 @@ TCompileResult CompileSource(const std::string& fileName, const std::vector<std:
                              bool run, bool debug, bool obfuscate, const TCompileOptions& options,
                              TWarnings& warnings);
 
-// The same for a whole text, taken as the lines SplitLines makes of it.
+class TCompileState;
+
+// The same for a whole text, taken as the lines SplitLines makes of it. With leftState, a
+// successful compile does not take its state apart but hands it over there: a process that
+// ends after the compile leaves that memory to the system, which is quicker than freeing the
+// many pieces of a large compile one by one.
 TCompileResult CompileSourceText(const std::string& fileName, std::string_view text, bool run,
                                  bool debug, bool obfuscate, const TCompileOptions& options,
-                                 TWarnings& warnings);
+                                 TWarnings& warnings, TCompileState** leftState = nullptr);
 
 // Splits a text into the lines an editor shows: CR LF, LF and CR each end a line, and a
 // final line end adds no empty line.

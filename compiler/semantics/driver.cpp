@@ -144,6 +144,10 @@ Bytes TCompiler::KeptCode() {
         if (item->OwnerClass) item->Code = CompleteClassCode(item->OwnerClass);
         size += item->Code.size();
     }
+    // Room for the movie's tags, which assembly puts around the code in this buffer.
+    const TMovie& movie = State.Movie;
+    size += 256 + State.Pool.Total() + movie.MovieDefinitions.size() + movie.MovieExports.size() +
+            State.Options.DebugPasswordHash.size();
     Bytes code;
     code.reserve(size);
     for (const auto& item : State.CodeItems)
@@ -155,9 +159,9 @@ void TCompiler::AssembleMovie(bool debug) {
     const TMovieSettings& s = State.Movie.Settings;
     if (s.FrameWidth > MaxFrameDimension || s.FrameHeight > MaxFrameDimension)
         Error("C7013", "Frame size above " + std::to_string(MaxFrameDimension) + " pixels");
-    const Bytes tags = MovieTags(State.Movie, DoActionTag(State.Pool, Output), debug,
-                                 State.Options.DebugPasswordHash);
-    Output = MakeMovie(s.SwfVersion, s.FrameWidth, s.FrameHeight, s.FrameRate, 1, tags);
+    Bytes tags = MovieTags(State.Movie, DoActionTag(State.Pool, std::move(Output)), debug,
+                           State.Options.DebugPasswordHash);
+    Output = MakeMovie(s.SwfVersion, s.FrameWidth, s.FrameHeight, s.FrameRate, 1, std::move(tags));
 }
 
 }  // namespace tarvic
