@@ -13,7 +13,7 @@ reports for each size:
     tvrc's own deflate (level 9 in blocks on all cores), and that ratio;
   - how the time grows from the small size to the large one.
 
-Times are the best of --repeat runs. The figures are compared with the targets: fpc at
+Times are the best of --repeat runs; tvrc and the floor take turns. The figures are compared with the targets: fpc at
 least 40 times slower, at most twice the floor, under 100 MB, 10 times the lines in at most
 11 times the time. The exit status is 0 whatever the figures; 2 when a tool is missing.
 """
@@ -195,11 +195,17 @@ def main():
         sources = generate(tvr_folder, routines, args.units, fpc=False)
         generate(fpc_folder, routines, args.units, fpc=True)
         r = {"lines": lines_of(sources), "routines": routines}
-        r["tvrc"], r["rss"], _ = best([args.tvrc, "--check", sources[0]], args.repeat)
         run([args.tvrc, sources[0]])  # the movie itself, for the floor
         movie = os.path.splitext(sources[0])[0] + ".swf"
         r["movie"] = os.path.getsize(movie)
-        floors = [run([floor, movie] + sources)[2].split() for _ in range(args.repeat)]
+        # The compiler and the floor take turns, so that a change in the machine's load
+        # weighs on both alike.
+        compiles, floors = [], []
+        for _ in range(args.repeat):
+            compiles.append(run([args.tvrc, "--check", sources[0]]))
+            floors.append(run([floor, movie] + sources)[2].split())
+        r["tvrc"] = min(c[0] for c in compiles)
+        r["rss"] = max(c[1] for c in compiles)
         r["floor"] = min(float(f[0]) for f in floors)
         r["blocks_floor"] = min(float(f[4]) for f in floors)
         if use_fpc:

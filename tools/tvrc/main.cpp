@@ -47,6 +47,9 @@ struct TArguments {
     bool UnitsGiven = false;
 };
 
+// The state of the one compile of this process, left to the system when the process ends.
+tarvic::TCompileState* LeftState = nullptr;
+
 int UsageError(const std::string& message) {
     std::cerr << "tvrc: error: " << message << "\n" << "Try 'tvrc --help'.\n";
     return 2;
@@ -116,7 +119,7 @@ int Compile(const TArguments& args, const std::string& text) {
     tarvic::TWarnings warnings;
     try {
         tarvic::CompileSourceText(args.File, text, !args.Check, args.Debug, args.Obfuscate,
-                                  args.Options, warnings);
+                                  args.Options, warnings, &LeftState);
         PrintWarnings(warnings);
         return 0;
     } catch (const tarvic::CompilerException& e) {
