@@ -37,4 +37,10 @@ inline void AppendCode(Bytes& code, Bytes&& piece) {
     else code += piece;
 }
 
+// Puts piece in front of code; an empty code takes the piece over without a copy.
+inline void PrependCode(Bytes& code, Bytes&& piece) {
+    if (code.empty()) code = std::move(piece);
+    else code.insert(0, piece);
+}
+
 }  // namespace tarvic

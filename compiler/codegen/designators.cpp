@@ -1,5 +1,6 @@
 // Designators and calls: names followed by selectors, for reading and for assigning.
 #include "compiler/codegen/action_codes.h"
+#include "compiler/codegen/concat.h"
 #include "compiler/codegen/merge_pushes.h"
 #include "compiler/codegen/push.h"
 #include "compiler/semantics/compiler.h"
@@ -71,6 +72,20 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
     if (selectors) CompileInstanceSelectors(r);
 }
 
+// What VariableInstance gives as ReadCode() without selectors, made without the instance.
+Bytes TCompiler::VariableReadCode(TVariable* v) {
+    TSymbol* owner = v->Owner;
+    if (!owner) return State.Pool.GetVariableCode(v->MovieName);
+    if (AsClass(owner) || AsRecord(owner)) {
+        Bytes code = MergePushes(ImplicitObjectCode() + PushString(v->MovieName));
+        code += static_cast<char>(LoadOp);
+        return code;
+    }
+    if (AsRoutine(owner) && v->Register) return PushRegister(static_cast<std::uint8_t>(v->Register));
+    if (AsRoutine(owner)) return State.Pool.GetVariableCode(v->MovieName);
+    Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
+}
+
 void TCompiler::ParameterInstance(TParameter* p, TInstance& r) {
     if (p->Register) {
         r.GetSuffix = PushRegister(static_cast<std::uint8_t>(p->Register));
@@ -88,7 +103,6 @@ void TCompiler::ParameterInstance(TParameter* p, TInstance& r) {
 }
 
 void TCompiler::CompileInstance(TInstance& r) {
-    const std::string written = RawText;
     switch (Lookup()) {
     case tk::Variable: {
         auto* v = static_cast<TVariable*>(State.LastSymbol);
@@ -133,7 +147,7 @@ void TCompiler::CompileInstance(TInstance& r) {
         r.DataType = cls;
         return;
     }
-    default: Error("C2404", "Unknown instance " + written);
+    default: Error("C2404", "Unknown instance " + RawText);
     }
 }
 
@@ -143,7 +157,7 @@ Bytes TCompiler::VariantArguments(int& count) {
     Bytes args;
     count = 0;
     while (!Accept(tk::RParen)) {
-        args.insert(0, CompileExpression().Code);
+        PrependCode(args, CompileExpression().Code);
         ++count;
         if (Kind != tk::RParen) Expect(tk::Comma);
     }
@@ -426,7 +440,7 @@ Bytes TCompiler::CompileArguments(TPrototype* prototype, int& count, const TMeth
         } else {
             arg = CompileValueFor(p->ParamType);
         }
-        args.insert(0, arg);
+        PrependCode(args, std::move(arg));
         ++count;
     }
     return args;

@@ -13,15 +13,45 @@ namespace {
 
 Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
-// The operator of the current token at a level: a symbol kind or a keyword spelled as a name.
-TTokenKind OperatorAt(const TCompiler& c, std::initializer_list<TTokenKind> symbols,
-                      std::initializer_list<TTokenKind> keywords) {
-    for (TTokenKind s : symbols)
-        if (c.Kind == s) return s;
-    if (c.Kind == tk::Ident || IsSymbolKind(c.Kind))
-        for (TTokenKind k : keywords)
-            if (c.Word == k) return k;
+// The operators of the current token at the three levels: a symbol kind, or a keyword
+// spelled as a name; tk::Ident when the token is none of the level's operators.
+TTokenKind SpelledKeyword(const TCompiler& c) {
+    if (c.Kind == tk::Ident || IsSymbolKind(c.Kind)) return c.Word;
     return tk::Ident;
+}
+
+TTokenKind RelationalOperator(const TCompiler& c) {
+    switch (c.Kind) {
+    case tk::Equal:
+    case tk::NotEqual:
+    case tk::Less:
+    case tk::Greater:
+    case tk::LessEqual:
+    case tk::GreaterEqual: return c.Kind;
+    default: break;
+    }
+    if (SpelledKeyword(c) == tk::In) return tk::In;
+    return tk::Ident;
+}
+
+TTokenKind AddingOperator(const TCompiler& c) {
+    if (c.Kind == tk::Plus || c.Kind == tk::Minus) return c.Kind;
+    const TTokenKind word = SpelledKeyword(c);
+    if (word == tk::Or || word == tk::Xor) return word;
+    return tk::Ident;
+}
+
+TTokenKind MultiplyingOperator(const TCompiler& c) {
+    if (c.Kind == tk::Star || c.Kind == tk::Slash) return c.Kind;
+    switch (const TTokenKind word = SpelledKeyword(c)) {
+    case tk::Div:
+    case tk::Mod:
+    case tk::And:
+    case tk::Shl:
+    case tk::Shri:
+    case tk::Shr: return word;
+    default: return tk::Ident;
+    }
 }
 
 // Appends the right operand's code and then the operator's actions to the left operand's.
@@ -37,7 +67,7 @@ TExpression TCompiler::CompileExpression() {
     const TNestingGuard guard(*this);
     TExpression left = CompileSimpleExpression();
     for (;;) {
-        const TTokenKind op = OperatorAt(*this, {tk::Equal, tk::NotEqual, tk::Less, tk::Greater, tk::LessEqual, tk::GreaterEqual}, {tk::In});
+        const TTokenKind op = RelationalOperator(*this);
         if (op == tk::Ident) return left;
         NextToken();
         TExpression right = CompileSimpleExpression();
@@ -90,7 +120,7 @@ TExpression TCompiler::CompileExpression() {
 TExpression TCompiler::CompileSimpleExpression() {
     TExpression left = CompileTerm();
     for (;;) {
-        const TTokenKind op = OperatorAt(*this, {tk::Plus, tk::Minus}, {tk::Or, tk::Xor});
+        const TTokenKind op = AddingOperator(*this);
         if (op == tk::Ident) return left;
         NextToken();
         TExpression right = CompileTerm();
@@ -158,8 +188,7 @@ TExpression TCompiler::CompileSimpleExpression() {
 TExpression TCompiler::CompileTerm() {
     TExpression left = CompileFactor();
     for (;;) {
-        const TTokenKind op = OperatorAt(*this, {tk::Star, tk::Slash},
-                                         {tk::Div, tk::Mod, tk::And, tk::Shl, tk::Shri, tk::Shr});
+        const TTokenKind op = MultiplyingOperator(*this);
         if (op == tk::Ident) return left;
         NextToken();
         TExpression right = CompileFactor();
@@ -314,10 +343,11 @@ TExpression TCompiler::CompileFactor() {
 
 // A name at the factor level: what it designates decides the code.
 TExpression TCompiler::CompileNameFactor() {
-    const std::string written = RawText;
+    std::string unitWritten;  // the unit's name of a qualified name
     TTokenKind kind = Lookup();
     if (kind == tk::UnitSym) {
         auto* unit = static_cast<TUnit*>(State.LastSymbol);
+        unitWritten = RawText;
         NextToken();
         Expect(tk::Dot);
         if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
@@ -327,16 +357,17 @@ TExpression TCompiler::CompileNameFactor() {
         kind = Kind = found->SymKind;
         Depth = 0;
     }
+    // Until a case reads on, the current token is the name as written.
+    const std::string& written = unitWritten.empty() ? RawText : unitWritten;
     TSymbol* symbol = State.LastSymbol;
     TExpression e;
     switch (kind) {
     case tk::Ident: Error("C1375", "Unknow symbol " + written);
     case tk::Variable: {
+        auto* v = static_cast<TVariable*>(symbol);
         NextToken();
-        Reference(symbol);
-        TInstance r;
-        VariableInstance(static_cast<TVariable*>(symbol), r, false);
-        e = {r.ReadCode(), ResolveAlias(r.DataType)};
+        Reference(v);
+        e = {VariableReadCode(v), ResolveAlias(v->VarType)};
         break;
     }
     case tk::Parameter: {

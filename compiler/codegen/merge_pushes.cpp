@@ -75,10 +75,13 @@ bool NeedsJoin(const Bytes& f, bool& spans) {
         if (at + 3 > size) return false;
         const std::size_t next = at + 3 + (bytes[at + 1] | (bytes[at + 2] << 8));
         if (next > size) return false;
-        const bool push = code == act::Push;
-        adjacent = adjacent || (push && previousPush);
-        spans = spans || code == act::Jump || code == act::If || code == act::With || code == act::DefineFunction2;
-        previousPush = push;
+        if (code == act::Push) {
+            adjacent = adjacent || previousPush;
+            previousPush = true;
+        } else {
+            spans = spans || code == act::Jump || code == act::If || code == act::With || code == act::DefineFunction2;
+            previousPush = false;
+        }
         at = next;
     }
     return adjacent;

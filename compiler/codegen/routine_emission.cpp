@@ -125,7 +125,8 @@ Bytes TCompiler::FunctionRecord(const std::string& name, TMethod* routine, int e
     payload += SwfWord(act::FlagsPreloadThisSuper);
     for (TParameter* p : prototype->ParamsInOrder()) {
         payload += static_cast<char>(p->Register);
-        payload += p->MovieName + '\0';
+        payload += p->MovieName;
+        payload += '\0';
     }
     payload += SwfWord(static_cast<std::int64_t>(body.size()));
     if (payload.size() > 65535) Error(tooLongCode, message);
@@ -147,6 +148,7 @@ void TCompiler::CompileRoutine(bool isProcedure) {
     State.CurrentScope = &routine->Members;
     TCodeItem* const before = State.CurrentCodeItem;
     routine->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, routine->CodeItem);
+    routine->CodeItem->References.reserve(64);  // a body names dozens of symbols
     TMethod* const savedRoutine = CurrentRoutine;
     CurrentRoutine = routine;
 

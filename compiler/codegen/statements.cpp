@@ -19,8 +19,8 @@ std::int64_t Len(const Bytes& b) { return static_cast<std::int64_t>(b.size()); }
 
 // A Jump or If over the given distance; a distance that does not fit the signed 16-bit
 // offset is refused at the statement that needs it.
-Bytes TCompiler::Branch(bool conditional, std::int64_t offset, const TPosition& at) {
-    if (offset < -32768 || offset > 32767) ErrorAt("C7016", "Jump too far: the statement is too long", at);
+Bytes TCompiler::Branch(bool conditional, std::int64_t offset, const TDeclPosition& at) {
+    if (offset < -32768 || offset > 32767) ErrorAt("C7016", "Jump too far: the statement is too long", at.Full());
     return conditional ? IfRecord(static_cast<int>(offset)) : JumpRecord(static_cast<int>(offset));
 }
 
@@ -65,7 +65,7 @@ Bytes TCompiler::CompileCompound() {
 }
 
 Bytes TCompiler::CompileIf() {
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     NextToken();
     TExpression condition = CompileExpression();
     if (condition.DataType != State.Types.Boolean) Error("C3028", "Boolean expected");
@@ -80,7 +80,7 @@ Bytes TCompiler::CompileIf() {
 }
 
 Bytes TCompiler::CompileWhile() {
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     NextToken();
     TExpression condition = CompileExpression();
     if (condition.DataType != State.Types.Boolean) Error("C3154", "Boolean expected");
@@ -92,7 +92,7 @@ Bytes TCompiler::CompileWhile() {
 }
 
 Bytes TCompiler::CompileRepeat() {
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     NextToken();
     Bytes body;
     for (;;) {
@@ -110,7 +110,7 @@ Bytes TCompiler::CompileRepeat() {
 }
 
 Bytes TCompiler::CompileFor() {
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     NextToken();
     TVariable* v = (Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup() == tk::Variable
                        ? static_cast<TVariable*>(State.LastSymbol) : nullptr;
@@ -118,8 +118,7 @@ Bytes TCompiler::CompileFor() {
     if (!v || (type != State.Types.Integer && !AsEnum(type))) Error("C3052", "Ordinal variable expected");
     Reference(v);
     v->IsAssigned = true;
-    TInstance read;
-    VariableInstance(v, read, false);
+    const Bytes read = VariableReadCode(v);
     NextToken();
     Expect(tk::Assign);
     const Bytes start = CompileValueFor(v->VarType);
@@ -131,8 +130,8 @@ Bytes TCompiler::CompileFor() {
     const Bytes body = CompileStatement();
 
     const Bytes init = StoreVariableCode(v, start);
-    const Bytes test = MergePushes(end + read.ReadCode()) + Op(up ? act::Less2 : act::Greater);
-    const Bytes step = StoreVariableCode(v, read.ReadCode() + Op(up ? act::Increment : act::Decrement));
+    const Bytes test = MergePushes(end + read) + Op(up ? act::Less2 : act::Greater);
+    const Bytes step = StoreVariableCode(v, read + Op(up ? act::Increment : act::Decrement));
     const Bytes exit = Branch(true, Len(body) + Len(step) + 5, at);
     const std::int64_t loop = Len(test) + Len(exit) + Len(body) + Len(step);
     return Concat({init, test, exit, body, step, Branch(false, -loop - 5, at)});
@@ -140,7 +139,7 @@ Bytes TCompiler::CompileFor() {
 
 // Tests of one label list, built from its last label backwards: a match falls through to
 // the branch, a mismatch of the last label skips it.
-Bytes TCompiler::CaseTests(const std::vector<TCaseLabel>& labels, std::int64_t branchLength, const TPosition& at) {
+Bytes TCompiler::CaseTests(std::span<const TCaseLabel> labels, std::int64_t branchLength, const TDeclPosition& at) {
     const Bytes dup = Op(act::PushDuplicate);
     Bytes rest;
     for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
@@ -165,27 +164,30 @@ Bytes TCompiler::CaseTests(const std::vector<TCaseLabel>& labels, std::int64_t b
 }
 
 Bytes TCompiler::CompileCase() {
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     NextToken();
     TExpression selector = CompileExpression();
     Expect(tk::Of);
+    // The labels of all branches in one list; a branch holds where its own ones end.
     struct TBranch {
-        std::vector<TCaseLabel> Labels;
+        std::size_t LabelsEnd;
         Bytes Statement;
     };
+    std::vector<TCaseLabel> labels;
     std::vector<TBranch> branches;
+    labels.reserve(8);
+    branches.reserve(8);
     while (!IsKeywordToken(tk::End) && !IsKeywordToken(tk::Else)) {
-        TBranch b;
         for (;;) {
             TCaseLabel label{CompileValueFor(selector.DataType), {}};
             if (Accept(tk::DotDot)) label.High = CompileValueFor(selector.DataType);
-            b.Labels.push_back(std::move(label));
+            labels.push_back(std::move(label));
             if (!Accept(tk::Comma)) break;
         }
         Expect(tk::Colon);
-        b.Statement = CompileStatement();
+        Bytes statement = CompileStatement();
         Expect(tk::Semicolon);
-        branches.push_back(std::move(b));
+        branches.push_back(TBranch{labels.size(), std::move(statement)});
     }
     Bytes chain;
     if (Accept(tk::Else)) {
@@ -195,7 +197,7 @@ Bytes TCompiler::CompileCase() {
     Expect(tk::End);
     // The code is built from its end: each branch with its tests goes in front of the
     // pieces already made, and the pieces are joined once when the selector is in front.
-    const TPosition testsAt = TokenPosition();
+    const TDeclPosition testsAt = TokenMark();
     std::int64_t chainLength = Len(chain);
     std::vector<Bytes> pieces;
     pieces.reserve(2 * branches.size() + 3);
@@ -204,7 +206,9 @@ Bytes TCompiler::CompileCase() {
     for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
         Bytes branch = std::move(it->Statement);
         if (chainLength > 0) branch += Branch(false, chainLength, at);
-        Bytes tests = CaseTests(it->Labels, Len(branch), testsAt);
+        const std::size_t first = std::next(it) == branches.rend() ? 0 : std::next(it)->LabelsEnd;
+        const std::span<const TCaseLabel> own(labels.data() + first, it->LabelsEnd - first);
+        Bytes tests = CaseTests(own, Len(branch), testsAt);
         chainLength += Len(tests) + Len(branch);
         pieces.push_back(std::move(branch));
         pieces.push_back(std::move(tests));
@@ -222,7 +226,7 @@ Bytes TCompiler::CompileWith() {
 // its body.
 Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     const TNestingGuard guard(*this);
-    const TPosition at = TokenPosition();
+    const TDeclPosition at = TokenMark();
     TInstance subject;
     CompileInstance(subject);
     if (!subject.DataType) Error("C3229", "Instance expected");
@@ -259,7 +263,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
         LoadOp = act::GetMember;
         StoreOp = act::SetMember;
     }
-    if (body.size() > 65535) ErrorAt("C7017", "With statement too long", at);
+    if (body.size() > 65535) ErrorAt("C7017", "With statement too long", at.Full());
     return MergePushes(subject.ReadCode()) + ActionRecord(act::With, SwfWord(Len(body))) + body;
 }
 
@@ -299,9 +303,11 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
             return MergePushes(r.ReadPrefix) + Op(act::Delete) + Op(act::Pop);
         }
         TargetType = r.DataType;
-        const Bytes value = CompileAssignedValue(r.DataType);
+        Bytes value = CompileAssignedValue(r.DataType);
         TargetType = nullptr;
-        return MergePushes(Concat({r.AssignPrefix, value, r.SetSuffix}));
+        if (!r.AssignPrefix.empty()) return MergePushes(Concat({r.AssignPrefix, value, r.SetSuffix}));
+        value += r.SetSuffix;  // a register or the result: the value's own buffer takes the store
+        return MergePushes(std::move(value));
     }
     Bytes code = MergePushes(Concat({r.ReadPrefix, r.GetSuffix}));
     code += static_cast<char>(act::Pop);
@@ -309,7 +315,6 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
 }
 
 Bytes TCompiler::CompileNamedStatement() {
-    const std::string written = RawText;
     TTokenKind kind = Lookup();
     bool qualified = false;
     if (kind == tk::UnitSym) {
@@ -350,7 +355,7 @@ Bytes TCompiler::CompileNamedStatement() {
         return CompleteAssignmentOrCall(r);
     }
     case tk::Routine: return CompileRoutineStatement(static_cast<TMethod*>(symbol));
-    default: Error(qualified ? "C3837" : "C3912", "Unexpected symbol " + (qualified ? RawText : written));
+    default: Error(qualified ? "C3837" : "C3912", "Unexpected symbol " + RawText);  // the name not yet read
     }
 }
 

@@ -40,11 +40,18 @@ TDeclPosition TCompiler::SymbolPosition() const {
     return TDeclPosition{&FileName(), TokenLine, TokenColumn + static_cast<int>(RawText.size())};
 }
 
+TDeclPosition TCompiler::TokenMark() const { return TDeclPosition{&FileName(), TokenLine, TokenColumn}; }
+
 TSymbol* TCompiler::Declare(std::unique_ptr<TSymbol> symbol) {
     TScope& scope = *State.CurrentScope;
     scope.Push(symbol.get());
     OwnedSymbols.push_back(std::move(symbol));
     return scope.First;
+}
+
+void TNestingGuard::Refuse() {
+    --C.Nesting;
+    C.Error("C7040", "Nesting too deep: more than " + std::to_string(MaxNesting) + " levels");
 }
 
 void TCompiler::WriteMovie() const { WriteMovieFile(MoviePath(), Output); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     // Puts a symbol at the front of the current scope; the compiler owns it.
     TSymbol* Declare(std::unique_ptr<TSymbol> symbol);
     TDeclPosition SymbolPosition() const;  // as AfterToken gives it
+    TDeclPosition TokenMark() const;       // as TokenPosition gives it
 
     TCompileState& State;
     std::string OutputName;
@@ -114,6 +116,7 @@ public:
     Bytes ImplicitObjectCode();
     void CompileInstance(TInstance& r);
     void VariableInstance(TVariable* v, TInstance& r, bool selectors = true);
+    Bytes VariableReadCode(TVariable* v);
     void ParameterInstance(TParameter* p, TInstance& r);
     void CompileInstanceSelectors(TInstance& r);
     Bytes CallByName(TMethod* routine);
@@ -232,8 +235,8 @@ private:
         Bytes Low;
         Bytes High;  // empty for a value label
     };
-    Bytes CaseTests(const std::vector<TCaseLabel>& labels, std::int64_t branchLength, const TPosition& at);
-    Bytes Branch(bool conditional, std::int64_t offset, const TPosition& at);
+    Bytes CaseTests(std::span<const TCaseLabel> labels, std::int64_t branchLength, const TDeclPosition& at);
+    Bytes Branch(bool conditional, std::int64_t offset, const TDeclPosition& at);
     Bytes CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;
@@ -246,16 +249,14 @@ inline constexpr int MaxNesting = 400;
 class TNestingGuard {
 public:
     explicit TNestingGuard(TCompiler& c) : C(c) {
-        if (++C.Nesting > MaxNesting) {
-            --C.Nesting;
-            C.Error("C7040", "Nesting too deep: more than " + std::to_string(MaxNesting) + " levels");
-        }
+        if (++C.Nesting > MaxNesting) Refuse();
     }
     ~TNestingGuard() { --C.Nesting; }
     TNestingGuard(const TNestingGuard&) = delete;
     TNestingGuard& operator=(const TNestingGuard&) = delete;
 
 private:
+    [[noreturn]] void Refuse();  // out of line: every level passes the guard, hardly any fails
     TCompiler& C;
 };
 

@@ -54,14 +54,11 @@ const char* SymbolClassName(const TSymbol* symbol) {
     }
 }
 
-TSymbol* ResolveAlias(TSymbol* type) {
-    while (auto* alias = AsAlias(type)) type = alias->Target;
-    return type;
-}
-
 std::vector<TParameter*> TPrototype::ParamsInOrder() const {
-    std::vector<TParameter*> params;
-    for (TParameter* p = FirstParam; p; p = p->NextParam) params.insert(params.begin(), p);
+    std::size_t count = 0;
+    for (TParameter* p = FirstParam; p; p = p->NextParam) ++count;
+    std::vector<TParameter*> params(count);
+    for (TParameter* p = FirstParam; p; p = p->NextParam) params[--count] = p;
     return params;
 }
 

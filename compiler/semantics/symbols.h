@@ -352,9 +352,6 @@ TSymbol* FindIn(TSymbol* first, const std::string& name);
 // The name of a symbol's class, as messages about an unexpected kind of symbol give it.
 const char* SymbolClassName(const TSymbol* symbol);
 
-// Follows aliases to the type they name.
-TSymbol* ResolveAlias(TSymbol* type);
-
 template <class T, TTokenKind Kind>
 T* As(TSymbol* s) {
     return s && s->SymKind == Kind ? static_cast<T*>(s) : nullptr;
@@ -373,5 +370,11 @@ inline TProperty* AsProperty(TSymbol* s) { return As<TProperty, tk::PropertySym>
 inline TUnit* AsUnit(TSymbol* s) { return As<TUnit, tk::UnitSym>(s); }
 inline TBaseTypeAlias* AsAlias(TSymbol* s) { return As<TBaseTypeAlias, tk::BaseTypeAlias>(s); }
 inline TReference* AsReference(TSymbol* s) { return As<TReference, tk::ClassRef>(s); }
+
+// Follows aliases to the type they name.
+inline TSymbol* ResolveAlias(TSymbol* type) {
+    while (auto* alias = AsAlias(type)) type = alias->Target;
+    return type;
+}
 
 }  // namespace tarvic

@@ -222,9 +222,23 @@ TEST(Limits, BranchesPastTheJumpOffsetAreRefusedAtTheirStatement) {
     for (const TBranchCase& c : cases) {
         const auto out = CompileText("program P;\nvar x: Integer; b: Boolean;\nbegin\n" + c.Statement + "\nend.\n");
         EXPECT_EQ(out.Code, "C7016") << c.Name << ": " << out.Message;
+        EXPECT_EQ(out.FileName, "/tmp/tarvic-test/Test.tvr") << c.Name;
         EXPECT_EQ(out.Line, c.Line) << c.Name;
         EXPECT_EQ(out.Column, c.Column) << c.Name;
     }
+}
+
+// The With record states its body's size in 16 bits: a longer body is refused at the
+// designator of the with statement.
+TEST(Limits, AWithBodyPastItsSizeFieldIsRefusedAtItsDesignator) {
+    const std::string big = "begin " + Repeat("x := 1; ", 7000) + "end";
+    const auto out = CompileText("program P;\ntype TRec = record a: Integer; end;\nvar x: Integer; r: TRec;\nbegin\n  with r do " +
+                                 big + ";\nend.\n");
+    EXPECT_EQ(out.Code, "C7017") << out.Message;
+    EXPECT_EQ(out.Message, "With statement too long");
+    EXPECT_EQ(out.FileName, "/tmp/tarvic-test/Test.tvr");
+    EXPECT_EQ(out.Line, 5);
+    EXPECT_EQ(out.Column, 8);
 }
 
 // A folder of its own for unit files, removed afterwards.
