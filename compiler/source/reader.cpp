@@ -6,7 +6,10 @@ namespace tarvic {
 
 TSource::TSource(std::unique_ptr<TSourceProvider> provider) : Provider(std::move(provider)) {
     if (!Provider) return;  // the System unit has no text
-    Text = Provider->WholeText();
+    if (const std::string* text = Provider->WholeText()) {
+        TextStart = Next = text->data();
+        TextEnd = TextStart + text->size();
+    }
     EndIsError = Provider->EndIsError();
     ReadChar();
     RawText.clear();
@@ -21,11 +24,15 @@ void TSource::ReadPastEnd() {
 }
 
 // Past the provider's text comes the end mark, or EndOfFile where the provider says so.
+// ReadChar takes the characters of a whole text itself.
 char TSource::NextProviderChar() {
-    if (Text ? TextPos < Text->size() : !Provider->AtEnd())
-        return Text ? (*Text)[TextPos++] : Provider->GetChar();
+    if (!TextStart && !Provider->AtEnd()) return Provider->GetChar();
     if (EndIsError) throw EndOfFile("Unexpected end of file");
     return EndMark;
+}
+
+void TSource::ReadChars(std::size_t n) {
+    for (; n > 0; --n) ReadChar();
 }
 
 bool TSource::SkipIf(char c) {

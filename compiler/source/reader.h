@@ -30,12 +30,14 @@ public:
     TSource& operator=(const TSource&) = delete;
 
     char ReadChar();
+    // The same as calling ReadChar n times, for n >= 1 plain characters from CurChar on.
+    void ReadPlain(std::size_t n);
     // The same as `while (accepts(CurChar)) ReadChar();`.
     template <typename Accepts>
-    void ReadWhile(Accepts accepts) { ReadRun<false>(accepts); }
+    void ReadWhile(Accepts accepts);
     // The same for characters that the caller drops: RawText then holds only some of them.
     template <typename Accepts>
-    void SkipWhile(Accepts accepts) { ReadRun<true>(accepts); }
+    void SkipWhile(Accepts accepts);
     bool SkipIf(char c);
     std::string ReadQuoted();
     char ReadCharCode();
@@ -72,19 +74,21 @@ protected:
         TokenColumn = Column;
     }
 
+    // The text from CurChar on, where CurChar and PeekChar came from the provider's whole
+    // text and more of it follows, else null. Runs are measured there and then taken in one
+    // step; the string's closing NUL ends every run of characters that excludes it.
+    const char* TextAhead() const {
+        return Next < TextEnd && Next - TextStart >= 2 ? Next - 2 : nullptr;
+    }
+
 private:
     [[noreturn]] void ReadPastEnd();
     char NextProviderChar();
-    // ReadWhile and SkipWhile. With the whole text at hand, they take a run of plain
-    // characters in one step.
-    template <bool Skip, typename Accepts>
-    void ReadRun(Accepts accepts);
-    // Reads n characters at once, n >= 1: the text from PeekChar on holds at least n more
-    // characters, and the characters that become current are plain.
-    template <bool Skip>
-    void TakeRun(std::size_t n);
-    const std::string* Text = nullptr;  // the provider's whole text, when it has one
-    std::size_t TextPos = 0;
+    void ReadChars(std::size_t n);  // n calls of ReadChar
+    // The provider's whole text, when it has one; Next is the character after PeekChar.
+    const char* TextStart = nullptr;
+    const char* TextEnd = nullptr;
+    const char* Next = nullptr;
     bool EndIsError = false;
 };
 
@@ -100,7 +104,7 @@ inline char TSource::ReadChar() {
     RawText += CurChar;
     PrevChar = CurChar;
     CurChar = PeekChar;
-    PeekChar = Text && TextPos < Text->size() ? (*Text)[TextPos++] : NextProviderChar();
+    PeekChar = Next < TextEnd ? *Next++ : NextProviderChar();
     if (CurChar == '\n') {
         ++Line;
         Column = 0;
@@ -114,43 +118,75 @@ inline char TSource::ReadChar() {
     return PrevChar;
 }
 
-template <bool Skip>
-inline void TSource::TakeRun(std::size_t n) {
-    const char* const peek = Text->data() + TextPos - 1;
-    if constexpr (!Skip) {
-        // CurChar is the text character before PeekChar, but for the priming space.
-        if (TextPos >= 2) {
-            RawText.append(peek - 1, n);
-        } else {
-            RawText += CurChar;
-            RawText.append(peek, n - 1);
-        }
+// With the text at hand, the characters are taken in one step where the new PeekChar still
+// comes from the text; being plain, only the last step can meet a line end.
+inline void TSource::ReadPlain(std::size_t n) {
+    const char* const cur = TextAhead();
+    if (!cur || n > static_cast<std::size_t>(TextEnd - Next)) return ReadChars(n);
+    RawText.append(cur, n);
+    PrevChar = cur[n - 1];
+    CurChar = cur[n];
+    PeekChar = cur[n + 1];
+    Next += n;
+    if (CurChar == '\n') {
+        ++Line;
+        Column = 0;
+    } else {
+        Column += static_cast<int>(n);
     }
-    Column += static_cast<int>(n);
-    PrevChar = n >= 2 ? peek[n - 2] : CurChar;
-    CurChar = peek[n - 1];
-    PeekChar = peek[n];
-    TextPos += n;
 }
 
-template <bool Skip, typename Accepts>
-inline void TSource::ReadRun(Accepts accepts) {
-    const auto takes = [&accepts](char c) { return IsPlainChar(c) && accepts(c); };
-    for (;;) {
-        // A plain PeekChar came from the text, at TextPos - 1. The step makes current the
-        // plain character after the run, or else the run's last one, and leaves the end of
-        // the text to ReadChar: the new PeekChar is a text character too.
-        if (Text && TextPos < Text->size() && takes(CurChar) && IsPlainChar(PeekChar)) {
-            const std::string& text = *Text;
-            std::size_t end = TextPos - 1;
-            while (end < text.size() && takes(text[end])) ++end;
-            std::size_t last = end < text.size() ? end : text.size() - 1;
-            if (last + 1 == text.size() || !IsPlainChar(text[last])) --last;
-            TakeRun<Skip>(last + 2 - TextPos);
-        }
-        if (!accepts(CurChar)) return;
-        ReadChar();
+template <typename Accepts>
+inline void TSource::ReadWhile(Accepts accepts) {
+    if (const char* const from = TextAhead()) {
+        const char* end = from;
+        while (end < TextEnd && IsPlainChar(*end) && accepts(*end)) ++end;
+        if (end != from) ReadPlain(static_cast<std::size_t>(end - from));
     }
+    while (accepts(CurChar)) ReadChar();
+}
+
+// A run of one plain character before a plain one, such as the space between two tokens,
+// is a single step. A longer run may hold line ends, which are counted as ReadChar counts
+// them; it stops at an end mark's character and where the new PeekChar would lie past the
+// text, and leaves the rest to ReadChar.
+template <typename Accepts>
+inline void TSource::SkipWhile(Accepts accepts) {
+    if (!accepts(CurChar)) return;
+    if (!accepts(PeekChar) && IsPlainChar(CurChar) && IsPlainChar(PeekChar) && Next < TextEnd) {
+        PrevChar = CurChar;
+        CurChar = PeekChar;
+        PeekChar = *Next++;
+        ++Column;
+        return;
+    }
+    if (const char* const from = TextAhead(); from && CurChar != EndMark) {
+        const char* const limit = TextEnd - 2;
+        const char* c = from;
+        int line = Line;
+        int column = Column;
+        // Each step makes *c current.
+        do {
+            ++c;
+            if (*c == '\n') {
+                ++line;
+                column = 0;
+            } else {
+                if (c[-1] == '\r') {
+                    ++line;
+                    column = 0;
+                }
+                ++column;
+            }
+        } while (c < limit && *c != EndMark && accepts(*c));
+        Line = line;
+        Column = column;
+        PrevChar = c[-1];
+        CurChar = c[0];
+        PeekChar = c[1];
+        Next += c - from;
+    }
+    while (accepts(CurChar)) ReadChar();
 }
 
 }  // namespace tarvic

@@ -31,8 +31,13 @@ void AssignUpper(std::string& to, const std::string& from) {
 
 }  // namespace
 
-void TParser::Scan() {
+// Out of line, so that Scan has few registers to save before it hands the token on.
+void TParser::SkipBlanks() {
     SkipWhile(IsBlank);
+}
+
+void TParser::Scan() {
+    if (IsBlank(CurChar)) SkipBlanks();
     RawText.clear();
     Value.clear();
     Word = tk::Ident;
@@ -82,40 +87,54 @@ void TParser::ScanNumber() {
 
 void TParser::ScanIdent() {
     Kind = tk::Ident;
-    ReadWhile(IsIdentChar);
+    if (const char* const from = TextAhead()) {
+        const char* end = from + 1;
+        while (IsIdentChar(*end)) ++end;
+        ReadPlain(static_cast<std::size_t>(end - from));
+    } else {
+        ReadWhile(IsIdentChar);
+    }
     AssignUpper(Value, RawText);
     Word = KeywordKind(Value);
 }
 
+// A symbol is known by its first character and the one after it, and then read whole.
 void TParser::ScanSymbol() {
-    const char c = ReadChar();
-    auto pair = [this](char second, TTokenKind both, TTokenKind single) {
-        if (!SkipIf(second)) return single;
+    std::size_t length = 1;
+    auto pair = [this, &length](char second, TTokenKind both, TTokenKind single) {
+        if (PeekChar != second) return single;
+        length = 2;
         return both;
     };
-    switch (c) {
-    case '(': Kind = pair('*', tk::ParenComment, tk::LParen); break;
-    case ')': Kind = tk::RParen; break;
-    case '*': Kind = tk::Star; break;
-    case '+': Kind = tk::Plus; break;
-    case ',': Kind = tk::Comma; break;
-    case '-': Kind = tk::Minus; break;
-    case '.': Kind = pair('.', tk::DotDot, tk::Dot); break;
-    case '/': Kind = pair('/', tk::LineComment, tk::Slash); break;
-    case ':': Kind = pair('=', tk::Assign, tk::Colon); break;
-    case ';': Kind = tk::Semicolon; break;
+    TTokenKind kind;
+    switch (CurChar) {
+    case '(': kind = pair('*', tk::ParenComment, tk::LParen); break;
+    case ')': kind = tk::RParen; break;
+    case '*': kind = tk::Star; break;
+    case '+': kind = tk::Plus; break;
+    case ',': kind = tk::Comma; break;
+    case '-': kind = tk::Minus; break;
+    case '.': kind = pair('.', tk::DotDot, tk::Dot); break;
+    case '/': kind = pair('/', tk::LineComment, tk::Slash); break;
+    case ':': kind = pair('=', tk::Assign, tk::Colon); break;
+    case ';': kind = tk::Semicolon; break;
     case '<':
-        if (SkipIf('=')) Kind = tk::LessEqual;
-        else Kind = pair('>', tk::NotEqual, tk::Less);
+        kind = PeekChar == '=' ? pair('=', tk::LessEqual, tk::Less)
+                               : pair('>', tk::NotEqual, tk::Less);
         break;
-    case '=': Kind = tk::Equal; break;
-    case '>': Kind = pair('=', tk::GreaterEqual, tk::Greater); break;
-    case '[': Kind = tk::LBracket; break;
-    case ']': Kind = tk::RBracket; break;
-    case '{': Kind = pair('$', tk::Switch, tk::BraceComment); break;
-    case '}': Kind = tk::BraceCommentEnd; break;
-    default: Error("P0529", std::string("Unknown symbol ") + c);
+    case '=': kind = tk::Equal; break;
+    case '>': kind = pair('=', tk::GreaterEqual, tk::Greater); break;
+    case '[': kind = tk::LBracket; break;
+    case ']': kind = tk::RBracket; break;
+    case '{': kind = pair('$', tk::Switch, tk::BraceComment); break;
+    case '}': kind = tk::BraceCommentEnd; break;
+    default: {
+        const char c = ReadChar();
+        Error("P0529", std::string("Unknown symbol ") + c);
     }
+    }
+    ReadPlain(length);
+    Kind = kind;
     Value = RawText;
 }
 

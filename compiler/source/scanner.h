@@ -53,6 +53,7 @@ protected:
     virtual bool LastSymbolDeclaredHere() const { return false; }
 
 private:
+    void SkipBlanks();
     void ScanString();
     void ScanHex();
     void ScanNumber();

@@ -36,13 +36,33 @@ constexpr std::array<TTokenKind, KeywordSlots> KeywordsByHash = [] {
     return slots;
 }();
 
+// Keywords are short, so a loop compares them faster than a call to memcmp.
+bool SameWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
-TTokenKind KeywordKind(std::string_view word) {
+static_assert([] {
+    for (std::string_view k : Keywords)
+        if (k.size() > LongestKeyword) return false;
+    return true;
+}());
+
+constexpr std::array<std::uint32_t, LongestKeyword + 1> KeywordFirstLetters = [] {
+    std::array<std::uint32_t, LongestKeyword + 1> letters{};
+    for (std::string_view k : Keywords) letters[k.size()] |= 1u << (k.front() - 'A');
+    return letters;
+}();
+
+TTokenKind FindKeyword(std::string_view word) {
     if (word.empty()) return tk::Ident;
     for (std::size_t at = KeywordHash(word);; at = (at + 1) % KeywordSlots) {
         const TTokenKind k = KeywordsByHash[at];
-        if (k == tk::Ident || Keywords[k] == word) return k;
+        if (k == tk::Ident || SameWord(Keywords[k], word)) return k;
     }
 }
 

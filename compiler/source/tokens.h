@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,8 +38,21 @@ inline constexpr int KeywordCount = 82;
 // Keyword spellings in upper case, in keyword-number order.
 extern const std::array<std::string_view, KeywordCount> Keywords;
 
-// The keyword that an upper-case word spells, or tk::Ident.
-TTokenKind KeywordKind(std::string_view word);
+inline constexpr std::size_t LongestKeyword = 14;
+
+// For each word length, the first letters of the keywords of that length, as bits from 'A'
+// on: most names are told apart from every keyword by these two alone.
+extern const std::array<std::uint32_t, LongestKeyword + 1> KeywordFirstLetters;
+
+// The keyword that an upper-case word spells, or tk::Ident; FindKeyword looks the word up
+// in the keyword table.
+TTokenKind FindKeyword(std::string_view word);
+inline TTokenKind KeywordKind(std::string_view word) {
+    if (word.empty() || word.size() > LongestKeyword) return tk::Ident;
+    const unsigned letter = static_cast<unsigned char>(word.front()) - 'A';
+    if (letter >= 26 || (KeywordFirstLetters[word.size()] >> letter & 1) == 0) return tk::Ident;
+    return FindKeyword(word);
+}
 
 inline constexpr bool IsKeyword(TTokenKind kind) { return kind < KeywordCount; }
 inline constexpr bool IsSymbolKind(TTokenKind kind) { return kind >= tk::UnitSym && kind <= tk::ClassRef; }

@@ -318,6 +318,10 @@ TEST(Scanner, WholeTextRunsReadLikeSingleCharacters) {
         "ab\x1b cd", "ab \x1b", "'a\x1b" "b'", "{ \x1b }", "// \x1b\n",
         "x 12.5e+3 1..2 $ff $1234567890", "12", "'It''s' 'a'#65", "'open",
         "{ a\r\n b } x", "(* a\r\n * b **) y", "(* a *", "{ a", "x // c", "x // c\r\ny", "{$R x}z",
+        // One blank between tokens, and blanks before line ends and the end of the text.
+        "a b", "a \nb", "a \rb", "a\t\r\n b", "x y ", "a b\x1b",
+        // Names and symbols that end at a line end or the end of the text.
+        "ab\n", "ab\r", "x:=y;\r\n", "a<=b<>c>=d..e", "(x)\n", ":", ":=", "<>", "a\x1b",
     };
     for (const std::string& text : texts) {
         std::vector<std::string> lines(1);
