@@ -7,6 +7,14 @@
 
 namespace tarvic::test {
 
+void RecordError(const CompilerException& e, TOutcome& out) {
+    out.Code = e.Code;
+    out.Message = e.what();
+    out.FileName = e.FileName;
+    out.Line = e.Line;
+    out.Column = e.Column;
+}
+
 TOutcome CompileText(const std::string& text, const TCompileFlags& flags,
                      const std::string& fileName) {
     TCompileOptions options;
@@ -20,15 +28,20 @@ TOutcome CompileText(const std::string& text, const TCompileFlags& flags,
         out.Ok = true;
         out.Image = std::move(result.Image);
     } catch (const CompilerException& e) {
-        out.Code = e.Code;
-        out.Message = e.what();
-        out.FileName = e.FileName;
-        out.Line = e.Line;
-        out.Column = e.Column;
+        RecordError(e, out);
     } catch (const std::exception& e) {
         out.Message = e.what();
     }
     return out;
+}
+
+std::string Describe(const std::string& code, const std::string& message, int line, int column) {
+    return code + " \"" + message + "\" at " + std::to_string(line) + ":" + std::to_string(column);
+}
+
+std::string Describe(const TOutcome& out) {
+    if (out.Ok) return "no error";
+    return Describe(out.Code, out.Message, out.Line, out.Column);
 }
 
 Bytes MovieBody(const Bytes& image) {

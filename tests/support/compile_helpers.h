@@ -29,9 +29,16 @@ struct TCompileFlags {
     std::string UnitsFolder;
 };
 
+// Puts a compile error's code, message and place into out.
+void RecordError(const CompilerException& e, TOutcome& out);
+
 // Compiles text as the editor's lines of fileName without writing anything.
 TOutcome CompileText(const std::string& text, const TCompileFlags& flags = {},
                      const std::string& fileName = "/tmp/tarvic-test/Test.tvr");
+
+// An error as tests compare it: code, message and place; "no error" for a success.
+std::string Describe(const std::string& code, const std::string& message, int line, int column);
+std::string Describe(const TOutcome& out);
 
 // The uncompressed body of a CWS file image (everything after the 8-byte header).
 Bytes MovieBody(const Bytes& image);

@@ -15,6 +15,7 @@
 
 #include "compiler/movie/bitmaps.h"
 #include "tests/support/compile_helpers.h"
+#include "tests/support/folder_test.h"
 
 namespace tarvic {
 namespace {
@@ -322,22 +323,8 @@ TEST(BitmapTag, DamagedFilesNeverBreakTheReader) {
 }
 
 // A fresh folder for a program and its media files, removed afterwards.
-struct MediaSwitchTest : testing::Test {
-    MediaSwitchTest()
-        : Folder(fs::path(testing::TempDir()) /
-                 ("bitmaps_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-    ~MediaSwitchTest() override { fs::remove_all(Folder); }
-    void Write(const std::string& name, const Bytes& data) const {
-        std::ofstream(Folder / name, std::ios::binary) << data;
-    }
-    TOutcome Compile(const std::string& text) const {
-        return CompileText(text, {}, (Folder / "Main.tvr").string());
-    }
-    fs::path Folder;
+struct MediaSwitchTest : test::TFolderTest {
+    MediaSwitchTest() : TFolderTest("bitmaps_") {}
 };
 
 struct TTag {

@@ -14,6 +14,7 @@
 #include "compiler/movie/movie_file.h"
 #include "compiler/movie/swf_encoding.h"
 #include "tests/support/compile_helpers.h"
+#include "tests/support/folder_test.h"
 
 namespace tarvic {
 namespace {
@@ -34,16 +35,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // A fresh folder for one test, removed afterwards.
-struct MovieFileTest : testing::Test {
-    MovieFileTest()
-        : Folder(fs::path(testing::TempDir()) /
-                 ("movie_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-    ~MovieFileTest() override { fs::remove_all(Folder); }
-    fs::path Folder;
+struct MovieFileTest : test::TFolderTest {
+    MovieFileTest() : TFolderTest("movie_") {}
 };
 
 TEST(Movie, TagsOfAnEmptyMovie) {

@@ -14,6 +14,7 @@ namespace tarvic {
 namespace {
 
 using test::CompileText;
+using test::Describe;
 using test::TOutcome;
 
 struct TErrorCase {
@@ -26,15 +27,6 @@ struct TErrorCase {
 };
 
 void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
-
-std::string Describe(const std::string& code, const std::string& message, int line, int column) {
-    return code + " \"" + message + "\" at " + std::to_string(line) + ":" + std::to_string(column);
-}
-
-std::string Describe(const TOutcome& out) {
-    if (out.Ok) return "no error";
-    return Describe(out.Code, out.Message, out.Line, out.Column);
-}
 
 // Lines 1 to 9: a class with a default indexed property.
 constexpr char IndexedList[] =

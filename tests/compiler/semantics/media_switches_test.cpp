@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/compile_helpers.h"
+#include "tests/support/folder_test.h"
 
 namespace tarvic {
 namespace {
@@ -78,13 +79,8 @@ int IdOf(const TTag& t) {
 std::string Program(const std::string& switches) { return "program P;\n" + switches + "\nbegin end."; }
 
 // A folder holding the program and its media files; names in switches are relative to it.
-struct TagSwitchTest : testing::Test {
-    TagSwitchTest()
-        : Folder(fs::path(testing::TempDir()) /
-                 ("media_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
+struct TagSwitchTest : test::TFolderTest {
+    TagSwitchTest() : TFolderTest("media_", "Test.tvr") {
         Write("p.jpg", Hex("ff d8 ff d9"));
         // An 8-bit bitmap of one pixel with a one-colour palette.
         Bytes bmp = "BM" + Hex("3e 00 00 00 00 00 00 00 3a 00 00 00 28 00 00 00 01 00 00 00 01 00 00 00 01 00 08 00");
@@ -92,19 +88,11 @@ struct TagSwitchTest : testing::Test {
         bmp += Hex("00 00 ff 00") + Hex("00 00 00 00");
         Write("x.bmp", bmp);
     }
-    ~TagSwitchTest() override { fs::remove_all(Folder); }
-
-    void Write(const std::string& name, const Bytes& bytes) const {
-        std::ofstream(Folder / name, std::ios::binary) << bytes;
-    }
-    TOutcome Compile(const std::string& text) const { return CompileText(text, {}, (Folder / "Test.tvr").string()); }
     Bytes Movie(const std::string& switches) const {
         const TOutcome out = Compile(Program(switches));
         EXPECT_TRUE(out.Ok) << out.Code << " " << out.Message << " at " << out.Line << ":" << out.Column;
         return out.Image;
     }
-
-    fs::path Folder;
 };
 
 TEST_F(TagSwitchTest, BothVideoFormsGiveTheSameTags) {

@@ -62,7 +62,7 @@ private:
     fs::path Root;
 };
 
-std::string Describe(const TOutcome& out) {
+std::string DescribeWithFile(const TOutcome& out) {
     if (out.Ok) return "no error";
     return out.Code + " \"" + out.Message + "\" in " + out.FileName + " at " +
            std::to_string(out.Line) + ":" + std::to_string(out.Column);
@@ -240,7 +240,7 @@ TEST_P(UnitErrorTest, NamesCodeMessageFileAndPosition) {
     TCompileFlags flags;
     flags.UnitsFolder = folder.UnitsFolder();
     const TOutcome out = CompileText(c.Files.front().second, flags, folder.Path(c.Files.front().first));
-    EXPECT_EQ(Describe(out), std::string(c.Code) + " \"" + c.Message + "\" in " + folder.Path(c.File) +
+    EXPECT_EQ(DescribeWithFile(out), std::string(c.Code) + " \"" + c.Message + "\" in " + folder.Path(c.File) +
                                  " at " + std::to_string(c.Line) + ":" + std::to_string(c.Column));
 }
 
@@ -295,11 +295,7 @@ TTabsOutcome CompileWithTabs(const TTempFolder& folder, const std::string& progr
         out.Ok = true;
         result.Payload = DoActionPayload(compiled.Image);
     } catch (const CompilerException& e) {
-        out.Code = e.Code;
-        out.Message = e.what();
-        out.FileName = e.FileName;
-        out.Line = e.Line;
-        out.Column = e.Column;
+        test::RecordError(e, out);
     }
     return result;
 }
@@ -315,7 +311,7 @@ TEST(UnitSource, OpenTabTakesPrecedenceOverTheDisk) {
     for (const std::string& open : {std::string("UeTab.pas"), folder.Path("UeTab.pas"),
                                     folder.Path("units/UeTab.pas")}) {
         const auto result = CompileWithTabs(folder, program, {{open, AnnouncingUnit("UeTab", "unsaved tab")}});
-        ASSERT_TRUE(result.Outcome.Ok) << open << ": " << Describe(result.Outcome);
+        ASSERT_TRUE(result.Outcome.Ok) << open << ": " << DescribeWithFile(result.Outcome);
         EXPECT_TRUE(Contains(result.Payload, "unsaved tab")) << open;
         EXPECT_FALSE(Contains(result.Payload, "saved next to the program")) << open;
         EXPECT_FALSE(Contains(result.Payload, "saved in the units folder")) << open;
@@ -323,7 +319,7 @@ TEST(UnitSource, OpenTabTakesPrecedenceOverTheDisk) {
     }
 
     const auto closed = CompileWithTabs(folder, program, {});
-    ASSERT_TRUE(closed.Outcome.Ok) << Describe(closed.Outcome);
+    ASSERT_TRUE(closed.Outcome.Ok) << DescribeWithFile(closed.Outcome);
     EXPECT_EQ(closed.Asked, (std::vector<std::string>{"UeTab.pas", folder.Path("UeTab.pas"),
                                                       folder.Path("units/UeTab.pas")}));
     EXPECT_TRUE(Contains(closed.Payload, "saved next to the program"));
@@ -335,7 +331,7 @@ TEST(UnitSource, ErrorInAnOpenTabPointsIntoTheTabsText) {
     const std::string tab = "unit UeTab;\ninterface\n\n  oops\nimplementation\nend.";
     const auto result = CompileWithTabs(folder, "program Main;\nuses UeTab;\nbegin end.",
                                         {{folder.Path("UeTab.pas"), tab}});
-    EXPECT_EQ(Describe(result.Outcome),
+    EXPECT_EQ(DescribeWithFile(result.Outcome),
               "C4594 \"Unexpected token oops\" in " + folder.Path("UeTab.pas") + " at 4:3");
 }
 
@@ -347,7 +343,7 @@ TEST(UnitSource, UnitsReadFromDiskFindTheirUnitsOnDiskOnly) {
     const std::string innerTab = AnnouncingUnit("UeInner", "inner in a tab");
 
     const auto fromDisk = CompileWithTabs(folder, program, {{folder.Path("UeInner.pas"), innerTab}});
-    ASSERT_TRUE(fromDisk.Outcome.Ok) << Describe(fromDisk.Outcome);
+    ASSERT_TRUE(fromDisk.Outcome.Ok) << DescribeWithFile(fromDisk.Outcome);
     EXPECT_TRUE(Contains(fromDisk.Payload, "inner on disk"));
     EXPECT_FALSE(Contains(fromDisk.Payload, "inner in a tab"));
 
@@ -356,7 +352,7 @@ TEST(UnitSource, UnitsReadFromDiskFindTheirUnitsOnDiskOnly) {
         folder, program,
         {{folder.Path("UeOuter.pas"), AnnouncingUnit("UeOuter", "outer in a tab", "UeInner")},
          {folder.Path("UeInner.pas"), innerTab}});
-    ASSERT_TRUE(fromTab.Outcome.Ok) << Describe(fromTab.Outcome);
+    ASSERT_TRUE(fromTab.Outcome.Ok) << DescribeWithFile(fromTab.Outcome);
     EXPECT_TRUE(Contains(fromTab.Payload, "outer in a tab"));
     EXPECT_TRUE(Contains(fromTab.Payload, "inner in a tab"));
     EXPECT_FALSE(Contains(fromTab.Payload, "inner on disk"));
@@ -371,7 +367,7 @@ TEST(UnitSource, UnitNextToTheProgramTakesPrecedenceOverTheUnitsFolder) {
     flags.UnitsFolder = folder.UnitsFolder();
     const TOutcome out =
         CompileText("program Main;\nuses UeWhere, UeShipped;\nbegin end.", flags, folder.Path("Main.tvr"));
-    ASSERT_TRUE(out.Ok) << Describe(out);
+    ASSERT_TRUE(out.Ok) << DescribeWithFile(out);
     const std::string payload = DoActionPayload(out.Image);
     EXPECT_TRUE(Contains(payload, "next to the program"));
     EXPECT_FALSE(Contains(payload, "from the units folder"));
@@ -412,7 +408,7 @@ TEST(UnitNames, RoutineOfAUnitIsNamedAfterTheUnit) {
         TCompileFlags flags;
         flags.Obfuscate = c.Obfuscate;
         const TOutcome out = CompileText(program, flags, folder.Path("Main.tvr"));
-        ASSERT_TRUE(out.Ok) << Describe(out);
+        ASSERT_TRUE(out.Ok) << DescribeWithFile(out);
         const std::string payload = DoActionPayload(out.Image);
         for (const auto& name : c.Present)
             EXPECT_TRUE(Contains(payload, PoolEntry(name))) << name << " obfuscate=" << c.Obfuscate;
@@ -479,7 +475,7 @@ TEST(UnitLookup, TheNewestDeclarationWins) {
             TTempFolder folder;
             for (const auto& [file, text] : c.Units) folder.Write(file, Padded(text, pad));
             const TOutcome out = CompileText(Padded(c.Program, pad), {}, folder.Path("Main.tvr"));
-            ASSERT_TRUE(out.Ok) << c.Name << " pad=" << pad << ": " << Describe(out);
+            ASSERT_TRUE(out.Ok) << c.Name << " pad=" << pad << ": " << DescribeWithFile(out);
             const std::string payload = DoActionPayload(out.Image);
             for (const auto& text : c.Present) EXPECT_TRUE(Contains(payload, text)) << c.Name << " pad=" << pad << ": " << text;
             for (const auto& text : c.Absent) EXPECT_FALSE(Contains(payload, text)) << c.Name << " pad=" << pad << ": " << text;

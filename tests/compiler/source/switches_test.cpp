@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/compile_helpers.h"
+#include "tests/support/folder_test.h"
 
 namespace tarvic {
 namespace {
@@ -17,16 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::CompileText;
 using test::DoActionPayload;
+using test::Describe;
 using test::Hex;
 using test::MovieBody;
 using test::TOutcome;
 using test::ToHex;
-
-std::string Describe(const TOutcome& out) {
-    if (out.Ok) return "no error";
-    return out.Code + " \"" + out.Message + "\" at " + std::to_string(out.Line) + ":" +
-           std::to_string(out.Column);
-}
 
 // The program's actions, or a description of its failure.
 std::string ActionsOf(const std::string& text) {
@@ -195,22 +191,9 @@ TEST(Switches, SkippedTextIsScannedForTokens) {
 }
 
 // A fresh folder holding a program's units, removed afterwards.
-struct UnitFolderTest : testing::Test {
-    UnitFolderTest()
-        : Folder(fs::path(testing::TempDir()) /
-                 ("switches_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-    }
-    ~UnitFolderTest() override { fs::remove_all(Folder); }
-    void WriteUnit(const std::string& name, const std::string& text) const {
-        std::ofstream(Folder / (name + ".pas"), std::ios::binary) << text;
-    }
-    TOutcome Compile(const std::string& text) const {
-        return CompileText(text, {}, (Folder / "Main.tvr").string());
-    }
-    fs::path Folder;
+struct UnitFolderTest : test::TFolderTest {
+    UnitFolderTest() : TFolderTest("switches_") {}
+    void WriteUnit(const std::string& name, const std::string& text) const { Write(name + ".pas", text); }
 };
 
 TEST_F(UnitFolderTest, DefinesBelongToTheFileThatMakesThem) {
