@@ -82,6 +82,18 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     CompileInstanceSelectors(r);
 }
 
+// A property the player keeps as a member: objectAndName pushes its object and its name.
+void TCompiler::PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInstance& r) {
+    r.AssignPrefix = objectAndName;
+    r.ReadPrefix = std::move(objectAndName);
+    r.GetSuffix = Op(act::GetMember);
+    r.SetSuffix = Op(act::SetMember);
+    r.DataType = p->PropType;
+    r.Readable = !p->IsWriteOnly;
+    r.Assignable = !p->IsReadOnly;
+    r.Symbol = p;
+}
+
 void TCompiler::ClassInstance(TClassDef* cls, TInstance& r) {
     Reference(cls);
     if (Accept(tk::LParen)) {
@@ -104,13 +116,7 @@ void TCompiler::ClassInstance(TClassDef* cls, TInstance& r) {
         } else if (TProperty* p = AsProperty(member)) {
             if (!p->IsClassProperty) Error("C3239", "class property expected");
             Reference(p);
-            r.ReadPrefix = r.AssignPrefix = State.Pool.GetVariableCode(cls->MovieName) + PushString(p->MovieName);
-            r.GetSuffix = Op(act::GetMember);
-            r.SetSuffix = Op(act::SetMember);
-            r.DataType = p->PropType;
-            r.Readable = !p->IsWriteOnly;
-            r.Assignable = !p->IsReadOnly;
-            r.Symbol = p;
+            PlayerPropertyInstance(p, State.Pool.GetVariableCode(cls->MovieName) + PushString(p->MovieName), r);
         } else {
             Error("C3241", "what ?");
         }

@@ -269,13 +269,7 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
             }
             // The player's own indexed objects: the index names the element.
             NextToken();
-            r.ReadPrefix = r.AssignPrefix = current + CompileExpression().Code;
-            r.GetSuffix = Op(act::GetMember);
-            r.SetSuffix = Op(act::SetMember);
-            r.DataType = p->PropType;
-            r.Readable = !p->IsWriteOnly;
-            r.Assignable = !p->IsReadOnly;
-            r.Symbol = p;
+            PlayerPropertyInstance(p, current + CompileExpression().Code, r);
             Expect(tk::RBracket);
             continue;
         }

@@ -196,6 +196,7 @@ public:
     bool IsFactoryClass(const TClassDef* cls) const;
     Bytes CompileConstructorCall(TMethod* constructor);
     void PropertyInstance(TProperty* p, TInstance& r, bool implicit);
+    void PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInstance& r);
     void ClassInstance(TClassDef* cls, TInstance& r);
     Bytes PropertyRead(TProperty* p, const Bytes& object);
     Bytes CompileMethodReference(TPrototype* type);
