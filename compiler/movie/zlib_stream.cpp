@@ -59,7 +59,8 @@ void AppendBigEndian(Bytes& out, std::uint32_t value) {
 
 struct TBlock {
     Bytes Stream;
-    uLong Adler = 0;  // the checksum of the block's data
+    uLong Adler = 0;        // the checksum of the block's data
+    std::size_t Size = 0;   // the block's data in bytes
 };
 
 // Blocks are deflated side by side on the machine's cores; which thread takes which block
@@ -72,6 +73,7 @@ void DeflateBlocks(const Bytes& data, std::vector<TBlock>& blocks) {
             const std::size_t begin = i * ZlibBlockSize;
             const std::size_t end = std::min(data.size(), begin + ZlibBlockSize);
             if (!DeflateBlock(data, begin, end, blocks[i].Stream)) failed = true;
+            blocks[i].Size = end - begin;
             blocks[i].Adler = adler32_z(adler32(0, nullptr, 0),
                                         reinterpret_cast<const Bytef*>(data.data() + begin), end - begin);
         }
@@ -97,10 +99,9 @@ Bytes ZlibCompress(const Bytes& data) {
     out.reserve(size);
     out += "\x78\xDA";  // deflate, 32 KB window, best compression
     uLong adler = adler32(0, nullptr, 0);
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        out += blocks[i].Stream;
-        const std::size_t length = std::min(ZlibBlockSize, data.size() - i * ZlibBlockSize);
-        adler = adler32_combine(adler, blocks[i].Adler, static_cast<z_off_t>(length));
+    for (const TBlock& block : blocks) {
+        out += block.Stream;
+        adler = adler32_combine(adler, block.Adler, static_cast<z_off_t>(block.Size));
     }
     AppendBigEndian(out, static_cast<std::uint32_t>(adler));
     return out;

@@ -138,9 +138,10 @@ void TCompiler::CompileDeclarations() {
 }
 
 Bytes TCompiler::KeptCode() {
+    const bool keepAll = State.Options.NoOptimize;
     std::size_t size = 0;
     for (const auto& item : State.CodeItems) {
-        if (!item->Marked && !State.Options.NoOptimize) continue;
+        if (!item->Marked && !keepAll) continue;
         if (item->OwnerClass) item->Code = CompleteClassCode(item->OwnerClass);
         size += item->Code.size();
     }
@@ -151,7 +152,7 @@ Bytes TCompiler::KeptCode() {
     Bytes code;
     code.reserve(size);
     for (const auto& item : State.CodeItems)
-        if (item->Marked || State.Options.NoOptimize) code += item->Code;
+        if (item->Marked || keepAll) code += item->Code;
     return code;
 }
 
