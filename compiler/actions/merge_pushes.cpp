@@ -11,21 +11,21 @@ namespace tarvic {
 
 namespace {
 
-unsigned Word(const Bytes& f, std::size_t at) {
+unsigned Word(std::string_view f, std::size_t at) {
     return static_cast<unsigned char>(f[at]) | (static_cast<unsigned char>(f[at + 1]) << 8);
 }
 
 // The length of the record at `at`, or 0 when the fragment ends inside it.
-std::size_t RecordLength(const Bytes& f, std::size_t at) {
+std::size_t RecordLength(std::string_view f, std::size_t at) {
     if (!act::HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
     if (at + 3 > f.size()) return 0;
     const std::size_t length = 3 + Word(f, at + 1);
     return at + length > f.size() ? 0 : length;
 }
 
-// Marks, for every byte offset, whether a join there would move a branch target or change
-// a stated body size. The fragment is a sequence of whole records.
-std::vector<bool> ProtectedOffsets(const Bytes& f) {
+}  // namespace
+
+std::vector<bool> JoinGuards(std::string_view f) {
     std::vector<int> delta(f.size() + 2, 0);
     auto protect = [&](long from, long to) {
         const long lo = std::max(0L, std::min(from, to));
@@ -56,6 +56,8 @@ std::vector<bool> ProtectedOffsets(const Bytes& f) {
     }
     return result;
 }
+
+namespace {
 
 // Most fragments have no two Push records in a row: one pass over the records finds out,
 // and whether any record states a span that joins must not shift.
@@ -95,7 +97,7 @@ bool NeedsJoin(const Bytes& f, bool& spans) {
 Bytes MergePushes(Bytes fragment) {
     bool spans = false;
     if (!NeedsJoin(fragment, spans)) return fragment;
-    const std::vector<bool> guarded = spans ? ProtectedOffsets(fragment) : std::vector<bool>();
+    const std::vector<bool> guarded = spans ? JoinGuards(fragment) : std::vector<bool>();
 
     char* const f = fragment.data();
     const std::size_t size = fragment.size();

@@ -1,5 +1,9 @@
-// The peephole that joins adjacent Push records of a fragment.
+// The peephole that joins adjacent Push records of a finished fragment: the rule the action
+// writer follows as it writes, and what builds that check their joins compare them with.
 #pragma once
+
+#include <string_view>
+#include <vector>
 
 #include "compiler/source/errors.h"
 
@@ -10,5 +14,10 @@ namespace tarvic {
 // branch of the fragment lands on or jumps over, nor inside a function or with body whose
 // size a record states. Every other record is copied unchanged.
 Bytes MergePushes(Bytes fragment);
+
+// For every byte offset of a fragment of whole records, whether a join there would move a
+// branch target or change a stated body size: the spans of its Jump, If, With and
+// DefineFunction2 records, both ends included.
+std::vector<bool> JoinGuards(std::string_view fragment);
 
 }  // namespace tarvic

@@ -1,6 +1,5 @@
 // The built-in functions of the expression level.
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -53,7 +52,7 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         TExpression sub = stringArg();
         Expect(tk::Comma);
         TExpression s = stringArg();
-        result = {MergePushes(sub.Code + PushInteger(1) + s.Code + PushString("indexOf")) +
+        result = {Joined({sub.Code, PushInteger(1), s.Code, PushString("indexOf")}) +
                       Op(act::CallMethod) + Op(act::Increment),
                   t.Integer};
         break;
@@ -88,9 +87,19 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
     case tk::Abs: {
         TExpression e = CompileExpression();
         if (!IsNumeric(e.DataType)) Error("C1264", "Number expected");
-        result = {std::move(e.Code) + Op(act::PushDuplicate) + PushInteger(0) + Op(act::Greater) + IfRecord(10) +
-                      PushInteger(0) + Op(act::StackSwap) + Op(act::Subtract),
-                  e.DataType};
+        // A number below zero is taken from zero.
+        TActionWriter w;
+        const TActionWriter::TLabel done = w.NewLabel();
+        w.Append(e.Code);
+        w.Op(act::PushDuplicate);
+        w.Append(PushInteger(0));
+        w.Op(act::Greater);
+        w.If(done);
+        w.Append(PushInteger(0));
+        w.Op(act::StackSwap);
+        w.Op(act::Subtract);
+        w.Bind(done);
+        result = {w.Take(), e.DataType};
         break;
     }
     default: {  // High, Low

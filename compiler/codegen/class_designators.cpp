@@ -1,6 +1,5 @@
 // Designators that involve classes: properties, class members, constructor calls.
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -24,7 +23,7 @@ Bytes TCompiler::PropertyRead(TProperty* p, const Bytes& object) {
         Reference(getter);
         int count = 0;
         const Bytes args = getter->Prototype ? CompileArguments(getter->Prototype, count) : Bytes();
-        return MergePushes(args + PushInteger(count) + object + State.Pool.CallMethodCode(getter->MemberName));
+        return Joined({args, PushInteger(count), object, State.Pool.CallMethodCode(getter->MemberName)});
     }
     Error("C1215", "Unknow getter");
 }
@@ -49,33 +48,33 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
         args = CompileArguments(p->IndexParams.get(), count);
         if (bracket) Expect(tk::RBracket);
     }
-    r.ReadPrefix = r.AssignPrefix = MergePushes(object + PushString(p->MovieName));
+    r.ReadPrefix = r.AssignPrefix = Joined({object, PushString(p->MovieName)});
     r.GetSuffix = Op(getter);
     r.SetSuffix = Op(setter);
     Depth = depth;
     if (implicit && !p->Writer) WithMemberTarget(r, p->MovieName);
     if (TVariable* field = AsVariable(p->Reader)) {
         Reference(field);
-        r.ReadPrefix = MergePushes(object + PushString(field->MovieName));
+        r.ReadPrefix = Joined({object, PushString(field->MovieName)});
     } else if (TMethod* m = AsRoutine(p->Reader)) {
         Reference(m);
         r.ReadPrefix.clear();
-        r.GetSuffix = object.empty() ? MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(m->MemberName))
-                                     : MergePushes(args + PushInteger(count) + object + State.Pool.CallMethodCode(m->MemberName));
+        r.GetSuffix = object.empty() ? Joined({args, PushInteger(count), State.Pool.CallFunctionCode(m->MemberName)})
+                                     : Joined({args, PushInteger(count), object, State.Pool.CallMethodCode(m->MemberName)});
     } else if (p->Reader) {
         Error("C2905", "todo");
     }
     if (TVariable* field = AsVariable(p->Writer)) {
         Reference(field);
-        r.AssignPrefix = MergePushes(object + PushString(field->MovieName));
+        r.AssignPrefix = Joined({object, PushString(field->MovieName)});
         r.SetSuffix = Op(setter);
         if (implicit) WithMemberTarget(r, field->MovieName);
     } else if (TMethod* m = AsRoutine(p->Writer)) {
         Reference(m);
         r.AssignPrefix.clear();
-        r.SetSuffix = (object.empty() ? MergePushes(args + PushInteger(count + 1) + State.Pool.CallFunctionCode(m->MemberName))
-                                      : MergePushes(args + PushInteger(count + 1) + object + State.Pool.CallMethodCode(m->MemberName))) +
-                      Op(act::Pop);
+        r.SetSuffix = object.empty() ? Joined({args, PushInteger(count + 1), State.Pool.CallFunctionCode(m->MemberName)})
+                                     : Joined({args, PushInteger(count + 1), object, State.Pool.CallMethodCode(m->MemberName)});
+        r.SetSuffix += static_cast<char>(act::Pop);
     } else if (p->Writer) {
         Error("C2905", "todo");
     }
@@ -149,7 +148,7 @@ Bytes TCompiler::CompileConstructorCall(TMethod* k) {
     };
     if (cls->IsUserClass && IsFactoryClass(cls)) {
         optionalArguments();
-        return MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(k->MovieName));
+        return Joined({args, PushInteger(count), State.Pool.CallFunctionCode(k->MovieName)});
     }
     if (!k->AliasName.empty()) {
         Expect(tk::LParen);
@@ -167,7 +166,7 @@ Bytes TCompiler::CompileConstructorCall(TMethod* k) {
         if (Accept(tk::Comma)) args = CompileArguments(k->Prototype, count);
         else if (k->Prototype->FirstParam) Error("C2667", "Parameter expected");
         Expect(tk::RParen);
-        return MergePushes(args + PushInteger(count) + parent + State.Pool.CallMethodCode(k->AliasName));
+        return Joined({args, PushInteger(count), parent, State.Pool.CallMethodCode(k->AliasName)});
     }
     if (!optionalArguments()) {
         const std::vector<TParameter*> params = k->Prototype->ParamsInOrder();
@@ -175,10 +174,14 @@ Bytes TCompiler::CompileConstructorCall(TMethod* k) {
     }
     const std::string& name = cls->IsExternal ? cls->MovieName : k->MovieName;
     // The player finds a class in a package as a member of the package object.
-    if (const auto dot = name.rfind('.'); cls->IsExternal && dot != std::string::npos)
-        return MergePushes(args + PushInteger(count) + State.Pool.GetVariableCode(name.substr(0, dot)) +
-                           PushString(name.substr(dot + 1))) + Op(act::NewMethod);
-    return MergePushes(args + PushInteger(count) + State.Pool.NewObjectCode(name));
+    // The pool takes the class's name before its package's.
+    if (const auto dot = name.rfind('.'); cls->IsExternal && dot != std::string::npos) {
+        const Bytes member = PushString(name.substr(dot + 1));
+        Bytes code = Joined({args, PushInteger(count), State.Pool.GetVariableCode(name.substr(0, dot)), member});
+        code += static_cast<char>(act::NewMethod);
+        return code;
+    }
+    return Joined({args, PushInteger(count), State.Pool.NewObjectCode(name)});
 }
 
 }  // namespace tarvic

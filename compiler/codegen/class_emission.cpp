@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -96,18 +95,19 @@ TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
             while (last && last->NextParam) last = last->NextParam;
             if (last) last->NextParam = receiver.get();
             else p->FirstParam = receiver.get();
-            call = MergePushes(pushes + PushInteger(n - 1) + PushRegister(4) + State.Pool.CallMethodCode(parent->AliasName));
+            call = Joined({pushes, PushInteger(n - 1), PushRegister(4), State.Pool.CallMethodCode(parent->AliasName)});
             call = StoreThisCode(call);
             p->Params.push_back(std::move(receiver));
         } else if (parentClass && parentClass->IsUserClass && IsFactoryClass(parentClass)) {
-            call = StoreThisCode(MergePushes(pushes + PushInteger(n) + State.Pool.CallFunctionCode(parent->MovieName)));
+            call = StoreThisCode(Joined({pushes, PushInteger(n), State.Pool.CallFunctionCode(parent->MovieName)}));
         } else if (parentClass && parentClass->IsUserClass && !HasExternalAncestor(parentClass)) {
-            call = MergePushes(pushes + ImplicitObjectCode() + PushInteger(n + 1) +
-                               State.Pool.GetVariableCode(parent->MovieName) + State.Pool.CallMethodCode("call")) +
-                   Op(act::Pop);
+            // The pool takes "call", then the parent's name, then what the object needs.
+            const Bytes callMethod = State.Pool.CallMethodCode("call");
+            const Bytes constructor = State.Pool.GetVariableCode(parent->MovieName);
+            call = Joined({pushes, ImplicitObjectCode(), PushInteger(n + 1), constructor, callMethod}) + Op(act::Pop);
         } else {
             // super(...): new has made this object; the parent constructs it in place
-            call = MergePushes(pushes + PushInteger(n) + PushRegister(2) + PushUndefined()) + Op(act::CallMethod) + Op(act::Pop);
+            call = Joined({pushes, PushInteger(n), PushRegister(2), PushUndefined()}) + Op(act::CallMethod) + Op(act::Pop);
         }
         p->NextRegister = HighestRegister(p);
     }
@@ -150,13 +150,13 @@ Bytes TCompiler::CompleteClassCode(TClassDef* cls) {
         TMethod* parentCtor = parent->IsUserClass ? NearestConstructor(parent) : nullptr;
         const std::string name = parent->IsUserClass ? (parentCtor ? parentCtor->MovieName : parent->MovieName)
                                                      : parent->MovieName;
-        code += MergePushes(PushRegister(1) + PushString(name)) + Op(act::GetVariable) + Op(act::Extends);
+        code += Joined({PushRegister(1), PushString(name)}) + Op(act::GetVariable) + Op(act::Extends);
     }
     if (!cls->PrototypeCode.empty()) {
-        code += MergePushes(PushRegister(1) + PushString("prototype")) + Op(act::GetMember) + StoreRegister(2);
+        code += Joined({PushRegister(1), PushString("prototype")}) + Op(act::GetMember) + StoreRegister(2);
         for (TMethod* m = cls->Methods; m; m = m->NextMethod) {
             if (m->IsAbstract) continue;
-            code += MergePushes(PushRegister(2) + PushString(m->MemberName)) +
+            code += Joined({PushRegister(2), PushString(m->MemberName)}) +
                     FunctionRecord("", m, 1, m->Body, "C5681", "Function too long") + Op(act::SetMember);
         }
     }

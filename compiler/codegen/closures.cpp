@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/movie/swf_encoding.h"
 #include "compiler/semantics/compiler.h"
@@ -37,7 +36,7 @@ Bytes TCompiler::CompileMethodReference(TPrototype* type) {
         TInstance r;
         VariableInstance(v, r);
         if (!AsRoutine(r.DataType)) Error("C4131", "Method expected");
-        return MergePushes(r.ReadPrefix);
+        return Joined({r.ReadPrefix});
     }
     case tk::Routine: {
         auto* m = static_cast<TMethod*>(found.Symbol);
@@ -78,7 +77,7 @@ Bytes TCompiler::CompileClosure(TPrototype* type, TMethod* method, const Bytes* 
     for (auto it = params.rbegin(); it != params.rend(); ++it)
         pushes += PushRegister(static_cast<std::uint8_t>(closureRegister(*it)));
     if (sender) pushes += PushRegister(1);
-    Bytes body = MergePushes(pushes + PushInteger(m) + read + PushString(method->MemberName)) + Op(act::CallMethod);
+    Bytes body = Joined({pushes, PushInteger(m), read, PushString(method->MemberName)}) + Op(act::CallMethod);
     // A type with var parameters gets them back as its methods give them: the method's answer
     // is kept in the register after the parameters and the closure returns the type's array.
     const bool passesBack = !WrittenBackParams(type).empty();

@@ -3,7 +3,6 @@
 
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -41,8 +40,8 @@ Bytes TCompiler::ConstantCode(const TConstantValue& value) {
 }
 
 Bytes TCompiler::StoreVariableCode(TVariable* v, const Bytes& value) {
-    if (v->Register) return MergePushes(value) + StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
-    return MergePushes(PushString(v->MovieName) + value + Op(act::SetVariable));
+    if (v->Register) return Joined({value}) + StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
+    return Joined({PushString(v->MovieName), value, Op(act::SetVariable)});
 }
 
 void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
@@ -52,7 +51,8 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
         r.GetSuffix = Op(act::GetVariable);
         r.SetSuffix = Op(act::SetVariable);
     } else if (AsClass(owner) || AsRecord(owner)) {
-        r.ReadPrefix = r.AssignPrefix = MergePushes(ImplicitObjectCode() + PushString(v->MovieName));
+        const Bytes name = PushString(v->MovieName);  // the pool takes the name first
+        r.ReadPrefix = r.AssignPrefix = Joined({ImplicitObjectCode(), name});
         r.GetSuffix = Op(LoadOp);
         r.SetSuffix = Op(StoreOp);
         WithMemberTarget(r, v->MovieName);
@@ -80,7 +80,8 @@ Bytes TCompiler::VariableReadCode(TVariable* v) {
     TSymbol* owner = v->Owner;
     if (!owner) return State.Pool.GetVariableCode(v->MovieName);
     if (AsClass(owner) || AsRecord(owner)) {
-        Bytes code = MergePushes(ImplicitObjectCode() + PushString(v->MovieName));
+        const Bytes name = PushString(v->MovieName);  // the pool takes the name first
+        Bytes code = Joined({ImplicitObjectCode(), name});
         code += static_cast<char>(LoadOp);
         return code;
     }
@@ -203,7 +204,7 @@ void TCompiler::CompileSelectors(TExpression& e) {
                 if (Kind == tk::LParen) {
                     int count = 0;
                     const Bytes args = VariantArguments(count);
-                    e.Code = MergePushes(args + PushInteger(count) + e.Code) + State.Pool.CallMethodCode(name);
+                    e.Code = Joined({args, PushInteger(count), e.Code}) + State.Pool.CallMethodCode(name);
                 } else {
                     e.Code += State.Pool.GetMemberCode(name);
                 }
@@ -241,7 +242,7 @@ void TCompiler::CompileSelectors(TExpression& e) {
             if (e.DataType == State.Types.String) {
                 TExpression index = CompileExpression();
                 if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C1482", "Integer expected");
-                e.Code = MergePushes(index.Code + Op(act::Decrement) + PushInteger(1) + e.Code) +
+                e.Code = Joined({index.Code, Op(act::Decrement), PushInteger(1), e.Code}) +
                          State.Pool.CallMethodCode("charAt");
                 e.DataType = State.Types.Char;
             } else if (TArray* array = AsArray(type)) {
@@ -413,9 +414,9 @@ Bytes TCompiler::CompileCall(TMethod* routine, const Bytes* object) {
         args = DefaultArguments(routine->Prototype, count);
     }
     if (!object && routine->ExternalByte >= 0)  // an action takes its operands from the stack as they are: no argument count
-        return MergePushes(args) + Op(static_cast<std::uint8_t>(routine->ExternalByte));
-    const Bytes call = object ? MergePushes(args + PushInteger(count) + *object + State.Pool.CallMethodCode(routine->MemberName))
-                              : MergePushes(args + PushInteger(count) + State.Pool.CallFunctionCode(routine->MemberName));
+        return Joined({args}) + Op(static_cast<std::uint8_t>(routine->ExternalByte));
+    const Bytes call = object ? Joined({args, PushInteger(count), *object, State.Pool.CallMethodCode(routine->MemberName)})
+                              : Joined({args, PushInteger(count), State.Pool.CallFunctionCode(routine->MemberName)});
     return WrittenBackParams(routine).empty() ? call : WriteBackCode(call, writeBacks);
 }
 

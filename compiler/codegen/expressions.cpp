@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 #include "compiler/source/numbers.h"
@@ -110,7 +109,7 @@ TExpression TCompiler::CompileExpression() {
             TSet* element = AsEnum(ResolveAlias(left.DataType));
             TSetOf* set = AsSetOf(ResolveAlias(right.DataType));
             if (!element || !set || set->BaseEnum != element) Error("C835", "unexpected type");
-            left.Code = MergePushes(PushInteger(0) + right.Code + PushInteger(1) + left.Code) +
+            left.Code = Joined({PushInteger(0), right.Code, PushInteger(1), left.Code}) +
                         Op(act::BitLShift) + Op(act::BitAnd) + Op(act::Equals2) + Op(act::Not);
         }
         }
@@ -314,7 +313,7 @@ TExpression TCompiler::CompileFactor() {
     case tk::Not: {
         NextToken();
         TExpression e = CompileExpression();
-        if (e.DataType == State.Types.Integer) e.Code = MergePushes(e.Code + PushInteger(-1)) + Op(act::BitXor);
+        if (e.DataType == State.Types.Integer) e.Code = Joined({e.Code, PushInteger(-1)}) + Op(act::BitXor);
         else if (e.DataType == State.Types.Boolean) e.Code += Op(act::Not);
         else Error("C0469", "Integer or Boolean expected");
         return e;
@@ -401,7 +400,7 @@ TExpression TCompiler::CompileNameFactor() {
         if (TVariable* field = AsVariable(p->Reader)) {
             State.TokenSymbol = field;
             Reference(field);
-            e = {MergePushes(object + PushString(field->MovieName)) + Op(LoadOp), ResolveAlias(field->VarType)};
+            e = {Joined({object, PushString(field->MovieName)}) + Op(LoadOp), ResolveAlias(field->VarType)};
         } else if (TMethod* getter = AsRoutine(p->Reader)) {
             Reference(getter);
             int count = 0;
@@ -409,11 +408,11 @@ TExpression TCompiler::CompileNameFactor() {
             // Inside a with the reader is found through the with object, as every method named alone is.
             const Bytes call = object.empty() ? State.Pool.CallFunctionCode(getter->MemberName)
                                               : object + State.Pool.CallMethodCode(getter->MemberName);
-            e = {MergePushes(args + PushInteger(count) + call), p->PropType};
+            e = {Joined({args, PushInteger(count), call}), p->PropType};
         } else if (p->Reader) {
             Error("C1603", "Unknow getter");
         } else {
-            e = {MergePushes(object + PushString(p->MovieName)) + Op(LoadOp), p->PropType};
+            e = {Joined({object, PushString(p->MovieName)}) + Op(LoadOp), p->PropType};
         }
         break;
     }
@@ -449,8 +448,20 @@ TExpression TCompiler::CompileTypecast(TSymbol* type) {
     return e;
 }
 
+// True gives 1, false 0.
 Bytes TCompiler::BooleanToInteger(const Bytes& code) {
-    return code + Op(act::Not) + IfRecord(13) + PushInteger(1) + JumpRecord(8) + PushInteger(0);
+    TActionWriter w;
+    const TActionWriter::TLabel isFalse = w.NewLabel();
+    const TActionWriter::TLabel done = w.NewLabel();
+    w.Append(code);
+    w.Op(act::Not);
+    w.If(isFalse);
+    w.Append(PushInteger(1));
+    w.Jump(done);
+    w.Bind(isFalse);
+    w.Append(PushInteger(0));
+    w.Bind(done);
+    return w.Take();
 }
 
 std::int64_t TCompiler::SetLiteralMask(TSet* enumeration) {
@@ -503,7 +514,7 @@ TExpression TCompiler::CompileSetOrObjectLiteral() {
         ++count;
         if (Kind != tk::RBracket) Expect(tk::Semicolon);
     }
-    return {MergePushes(entries + PushInteger(count)) + Op(act::InitObject), State.Types.Object};
+    return {Joined({entries, PushInteger(count)}) + Op(act::InitObject), State.Types.Object};
 }
 
 }  // namespace tarvic

@@ -1,7 +1,6 @@
 // Routine, method and constructor bodies, and the function records that carry them.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/movie/swf_encoding.h"
 #include "compiler/semantics/compiler.h"
@@ -255,11 +254,14 @@ Bytes TCompiler::CompileInherited(TMethod* method, const Bytes& object) {
         Expect(tk::RParen);
     }
     if (method->IsConstructor)
-        return args + MergePushes(PushInteger(count) + object + PushUndefined()) + Op(act::CallMethod);
-    const Bytes call = IsFactoryClass(Frame->Class)
-                           ? MergePushes(args + object + PushInteger(count + 1) + State.Pool.GetVariableCode(method->MovieName) +
-                                         State.Pool.CallMethodCode("call"))
-                           : args + MergePushes(PushInteger(count) + object + PushString(method->MemberName)) + Op(act::CallMethod);
+        return args + Joined({PushInteger(count), object, PushUndefined()}) + Op(act::CallMethod);
+    Bytes call;
+    if (IsFactoryClass(Frame->Class)) {
+        const Bytes callMethod = State.Pool.CallMethodCode("call");  // the pool takes "call" first
+        call = Joined({args, object, PushInteger(count + 1), State.Pool.GetVariableCode(method->MovieName), callMethod});
+    } else {
+        call = args + Joined({PushInteger(count), object, PushString(method->MemberName)}) + Op(act::CallMethod);
+    }
     return WrittenBackParams(method).empty() ? call : WriteBackCode(call, writeBacks);
 }
 

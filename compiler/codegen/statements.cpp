@@ -1,8 +1,7 @@
-// The statement compiler: each statement becomes one finished byte string; branches are
-// sized from the lengths of the pieces they skip.
+// The statement compiler: each statement becomes one finished byte string, written through
+// an action writer that places its labels and sizes its branches.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/movie/swf_encoding.h"
 #include "compiler/semantics/compiler.h"
@@ -13,15 +12,19 @@ namespace {
 
 Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
-std::int64_t Len(const Bytes& b) { return static_cast<std::int64_t>(b.size()); }
+using TLabel = TActionWriter::TLabel;
 
 }  // namespace
 
-// A Jump or If over the given distance; a distance that does not fit the signed 16-bit
-// offset is refused at the statement that needs it.
-Bytes TCompiler::Branch(bool conditional, std::int64_t offset, const TDeclPosition& at) {
-    if (offset < -32768 || offset > 32767) ErrorAt("C7016", "Jump too far: the statement is too long", at.Full());
-    return conditional ? IfRecord(static_cast<int>(offset)) : JumpRecord(static_cast<int>(offset));
+// A branch whose label lies farther than the signed 16-bit offset reaches is refused at the
+// statement that needs it.
+Bytes TCompiler::TakeCode(TActionWriter& w, std::span<const TDeclPosition> sites) {
+    if (const auto site = w.TooFar()) RefuseTooFar(sites[*site]);
+    return w.Take();
+}
+
+void TCompiler::RefuseTooFar(const TDeclPosition& at) {
+    ErrorAt("C7016", "Jump too far: the statement is too long", at.Full());
 }
 
 Bytes TCompiler::CompileStatement() {
@@ -92,39 +95,36 @@ Bytes TCompiler::CompileIf() {
 Bytes TCompiler::IfChainCode(std::span<const TIfArm> arms, const Bytes& otherwise, bool hasElse) {
     const std::size_t n = arms.size();
     auto jumps = [&](std::size_t i) { return i + 1 < n || (i < n && hasElse); };
-    std::vector<std::int64_t> jumpAt(n);  // where each arm's jump to the end starts
-    std::int64_t size = 0;
+    TActionWriter w;
+    std::size_t size = otherwise.size();
+    for (const TIfArm& arm : arms) size += arm.Condition.size() + 1 + arm.Then.size() + 2 * TActionWriter::BranchSize;
+    w.Reserve(size);
+    const TLabel end = w.NewLabel();
+    TSmallVector<TLabel, 4> jumpAt;  // where each arm's jump to the end is
+    TSmallVector<TActionWriter::TBranchId, 4> toEnd;
     for (std::size_t i = 0; i < n; ++i) {
-        jumpAt[i] = size + Len(arms[i].Condition) + 1 + 5 + Len(arms[i].Then);
-        size = jumpAt[i] + (jumps(i) ? 5 : 0);
+        const auto site = static_cast<std::uint32_t>(i);
+        const TLabel skip = w.NewLabel();
+        w.Append(arms[i].Condition);
+        w.Op(act::Not);
+        w.If(skip, site);
+        w.Append(arms[i].Then);
+        if (jumps(i)) {
+            jumpAt.push_back(w.Here());
+            toEnd.push_back(w.Jump(end, site));
+        }
+        w.Bind(skip);
     }
-    const std::int64_t end = size + (hasElse ? Len(otherwise) : 0);
-    std::vector<std::int64_t> offsets(n);
+    w.Append(otherwise);
+    w.Bind(end);
     for (std::size_t i = 0, far = 0; i < n && jumps(i); ++i) {
-        const std::int64_t from = jumpAt[i] + 5;
-        offsets[i] = end - from;
-        if (offsets[i] <= 32767 || !jumps(i + 1)) continue;
+        if (w.OffsetTo(toEnd[i], end) <= MaxBranchReach || !jumps(i + 1)) continue;
         far = std::max(far, i + 1);
-        while (far + 1 < n && jumps(far + 1) && jumpAt[far + 1] - from <= 32767) ++far;
-        offsets[i] = jumpAt[far] - from;
+        while (far + 1 < n && jumps(far + 1) && w.OffsetTo(toEnd[i], jumpAt[far + 1]) <= MaxBranchReach) ++far;
+        w.Retarget(toEnd[i], jumpAt[far]);
     }
-    // From the last arm to the first, as nested statements would meet a jump too far.
-    std::vector<Bytes> skips(n), ends(n);
-    for (std::size_t i = n; i-- > 0;) {
-        skips[i] = Branch(true, Len(arms[i].Then) + (jumps(i) ? 5 : 0), arms[i].At);
-        if (jumps(i)) ends[i] = Branch(false, offsets[i], arms[i].At);
-    }
-    Bytes code;
-    code.reserve(static_cast<std::size_t>(end));
-    for (std::size_t i = 0; i < n; ++i) {
-        code += arms[i].Condition;
-        code += Op(act::Not);
-        code += skips[i];
-        code += arms[i].Then;
-        code += ends[i];
-    }
-    code += otherwise;
-    return code;
+    if (const auto far = w.TooFar()) RefuseTooFar(arms[*far].At);
+    return w.Take();
 }
 
 Bytes TCompiler::CompileWhile() {
@@ -134,27 +134,36 @@ Bytes TCompiler::CompileWhile() {
     if (condition.DataType != State.Types.Boolean) Error("C3154", "Boolean expected");
     Expect(tk::Do);
     const Bytes body = CompileStatement();
-    const Bytes exit = Branch(true, Len(body) + 5, at);
-    const std::int64_t test = Len(condition.Code) + 1 + Len(exit);
-    return Concat({condition.Code, Op(act::Not), exit, body, Branch(false, -(test + Len(body)) - 5, at)});
+    TActionWriter w;
+    w.Reserve(condition.Code.size() + 1 + body.size() + 2 * TActionWriter::BranchSize);
+    const TLabel test = w.Here();
+    const TLabel exit = w.NewLabel();
+    w.Append(condition.Code);
+    w.Op(act::Not);
+    w.If(exit);
+    w.Append(body);
+    w.Jump(test);
+    w.Bind(exit);
+    return TakeCode(w, at);
 }
 
 Bytes TCompiler::CompileRepeat() {
     const TDeclPosition at = TokenMark();
     NextToken();
-    Bytes body;
+    TActionWriter w;
+    const TLabel top = w.Here();
     for (;;) {
-        AppendCode(body, CompileStatement());
+        w.Append(CompileStatement());
         if (IsKeywordToken(tk::Until)) break;
         Expect(tk::Semicolon);
     }
     NextToken();
     TExpression condition = CompileExpression();
     if (condition.DataType != State.Types.Boolean) Error("C3141", "Boolean expected");
-    AppendCode(body, std::move(condition.Code));
-    body += Op(act::Not);
-    body += Branch(true, -Len(body) - 5, at);
-    return body;
+    w.Append(condition.Code);
+    w.Op(act::Not);
+    w.If(top);
+    return TakeCode(w, at);
 }
 
 Bytes TCompiler::CompileFor() {
@@ -178,37 +187,56 @@ Bytes TCompiler::CompileFor() {
     const Bytes body = CompileStatement();
 
     const Bytes init = StoreVariableCode(v, start);
-    const Bytes test = MergePushes(end + read) + Op(up ? act::Less2 : act::Greater);
     const Bytes step = StoreVariableCode(v, read + Op(up ? act::Increment : act::Decrement));
-    const Bytes exit = Branch(true, Len(body) + Len(step) + 5, at);
-    const std::int64_t loop = Len(test) + Len(exit) + Len(body) + Len(step);
-    return Concat({init, test, exit, body, step, Branch(false, -loop - 5, at)});
+    TActionWriter w;
+    w.Reserve(init.size() + end.size() + read.size() + 1 + body.size() + step.size() + 2 * TActionWriter::BranchSize);
+    w.Append(init);
+    const TLabel test = w.Here();
+    const TLabel exit = w.NewLabel();
+    w.Join(end);
+    w.Join(read);
+    w.Op(up ? act::Less2 : act::Greater);
+    w.If(exit);
+    w.Append(body);
+    w.Append(step);
+    w.Jump(test);
+    w.Bind(exit);
+    return TakeCode(w, at);
 }
 
-// Tests of one label list, built from its last label backwards: a match falls through to
-// the branch, a mismatch of the last label skips it.
-Bytes TCompiler::CaseTests(std::span<const TCaseLabel> labels, std::int64_t branchLength, const TDeclPosition& at) {
-    const Bytes dup = Op(act::PushDuplicate);
-    Bytes rest;
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-        const bool last = it == labels.rbegin();
-        if (it->High.empty()) {
-            const Bytes test = MergePushes(dup + it->Low) + Op(act::Equals2);
-            rest = last ? Concat({test, Op(act::Not), Branch(true, branchLength, at)})
-                        : Concat({test, Branch(true, Len(rest), at), rest});
-        } else {
-            const Bytes below = MergePushes(dup + it->Low) + Op(act::Less2);
-            const Bytes above = MergePushes(dup + it->High) + Op(act::Greater);
+// Tests of one label list: a match goes on to the branch, a mismatch of the last label skips
+// it to the next list's tests.
+void TCompiler::CaseTests(TActionWriter& w, std::span<const TCaseLabel> labels, TLabel branch, TLabel next) {
+    constexpr std::uint32_t site = 1;  // the tests' site, after the statement's own
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const bool last = i + 1 == labels.size();
+        const TCaseLabel& label = labels[i];
+        w.Op(act::PushDuplicate);
+        w.Join(label.Low);
+        if (label.High.empty()) {
+            w.Op(act::Equals2);
             if (last) {
-                const Bytes upper = above + Branch(true, branchLength, at);
-                rest = Concat({below, Branch(true, Len(upper) + branchLength, at), upper});
+                w.Op(act::Not);
+                w.If(next, site);
             } else {
-                const Bytes upper = Concat({above, Op(act::Not), Branch(true, Len(rest), at)});
-                rest = Concat({below, Branch(true, Len(upper), at), upper, rest});
+                w.If(branch, site);
             }
+            continue;
+        }
+        const TLabel following = last ? next : w.NewLabel();
+        w.Op(act::Less2);
+        w.If(following, site);
+        w.Op(act::PushDuplicate);
+        w.Join(label.High);
+        w.Op(act::Greater);
+        if (last) {
+            w.If(next, site);
+        } else {
+            w.Op(act::Not);
+            w.If(branch, site);
+            w.Bind(following);
         }
     }
-    return rest;
 }
 
 Bytes TCompiler::CompileCase() {
@@ -245,26 +273,26 @@ Bytes TCompiler::CompileCase() {
     }
     Expect(tk::End);
     --CaseDepth;
-    // The code is built from its end: each branch with its tests goes in front of the
-    // pieces already made, and the pieces are joined once when the selector is in front.
-    const TDeclPosition testsAt = TokenMark();
-    std::int64_t chainLength = Len(chain);
-    std::vector<Bytes> pieces;
-    pieces.reserve(2 * branches.size() + 3);
-    pieces.push_back(Op(act::Pop));
-    pieces.push_back(std::move(chain));
-    for (auto it = branches.rbegin(); it != branches.rend(); ++it) {
-        Bytes branch = std::move(it->Statement);
-        if (chainLength > 0) branch += Branch(false, chainLength, at);
-        const std::size_t first = std::next(it) == branches.rend() ? 0 : std::next(it)->LabelsEnd;
-        const std::span<const TCaseLabel> own(labels.data() + first, it->LabelsEnd - first);
-        Bytes tests = CaseTests(own, Len(branch), testsAt);
-        chainLength += Len(tests) + Len(branch);
-        pieces.push_back(std::move(branch));
-        pieces.push_back(std::move(tests));
+    // Each branch but the last one of all jumps to the selector's Pop at the end.
+    const TDeclPosition sites[] = {at, TokenMark()};
+    TActionWriter w;
+    const TLabel done = w.NewLabel();
+    w.Append(selector.Code);
+    std::size_t first = 0;
+    for (std::size_t b = 0; b < branches.size(); ++b) {
+        const TLabel branch = w.NewLabel();
+        const TLabel next = w.NewLabel();
+        CaseTests(w, std::span<const TCaseLabel>(labels.data() + first, branches[b].LabelsEnd - first), branch, next);
+        first = branches[b].LabelsEnd;
+        w.Bind(branch);
+        w.Append(branches[b].Statement);
+        if (b + 1 < branches.size() || !chain.empty()) w.Jump(done);
+        w.Bind(next);
     }
-    pieces.push_back(std::move(selector.Code));
-    return ConcatReversed(pieces);
+    w.Append(chain);
+    w.Bind(done);
+    w.Op(act::Pop);
+    return TakeCode(w, sites);
 }
 
 Bytes TCompiler::CompileWith() {
@@ -316,12 +344,22 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
         LoadOp = act::GetMember;
         StoreOp = act::SetMember;
     }
-    if (body.size() > 65535) ErrorAt("C7017", "With statement too long", at.Full());
-    if (capture.empty()) return MergePushes(subject.ReadCode()) + ActionRecord(act::With, SwfWord(Len(body))) + body;
-    // The body writes members of the object: it is kept in a local, so that a write reaches the
-    // object even where the object has no such member yet.
-    return MergePushes(PushString(capture) + subject.ReadCode()) + Op(act::DefineLocal) +
-           State.Pool.GetVariableCode(capture) + ActionRecord(act::With, SwfWord(Len(body))) + body;
+    if (body.size() > TActionWriter::MaxWithBody) ErrorAt("C7017", "With statement too long", at.Full());
+    TActionWriter w;
+    if (!capture.empty()) {
+        // The body writes members of the object: it is kept in a local, so that a write
+        // reaches the object even where the object has no such member yet.
+        w.Join(PushString(capture));
+        w.Join(subject.ReadPrefix);
+        w.Join(subject.GetSuffix);
+        w.Op(act::DefineLocal);
+        w.Append(State.Pool.GetVariableCode(capture));
+    } else {
+        w.Join(subject.ReadPrefix);
+        w.Join(subject.GetSuffix);
+    }
+    w.With(body);
+    return w.Take();
 }
 
 // The object of the with whose scope the last lookup found a name in (Depth scopes inside it).
@@ -335,7 +373,8 @@ Bytes TCompiler::WithObjectCode() {
 // set a variable of an enclosing scope when the object has no such member yet.
 void TCompiler::WithMemberTarget(TInstance& r, const std::string& member) {
     if (Depth >= WithDepth) return;
-    r.AssignPrefix = MergePushes(WithObjectCode() + PushString(member));
+    const Bytes name = PushString(member);  // the pool takes the member's name first
+    r.AssignPrefix = Joined({WithObjectCode(), name});
     r.SetSuffix = Op(act::SetMember);
 }
 
@@ -372,18 +411,22 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
         const bool routineType = AsPrototype(r.DataType) || AsRoutine(r.DataType);
         if (routineType && Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
             NextToken();
-            return MergePushes(r.ReadPrefix) + Op(act::Delete) + Op(act::Pop);
+            TActionWriter w;
+            w.Join(r.ReadPrefix);
+            w.Op(act::Delete);
+            w.Op(act::Pop);
+            return w.Take();
         }
         TargetType = r.DataType;
         Bytes value = CompileAssignedValue(r.DataType);
         TargetType = nullptr;
-        if (!r.AssignPrefix.empty()) return MergePushes(Concat({r.AssignPrefix, value, r.SetSuffix}));
-        value += r.SetSuffix;  // a register or the result: the value's own buffer takes the store
-        return MergePushes(std::move(value));
+        return Joined({r.AssignPrefix, value, r.SetSuffix});
     }
-    Bytes code = MergePushes(Concat({r.ReadPrefix, r.GetSuffix}));
-    code += static_cast<char>(act::Pop);
-    return code;
+    TActionWriter w;
+    w.Join(r.ReadPrefix);
+    w.Join(r.GetSuffix);
+    w.Op(act::Pop);
+    return w.Take();
 }
 
 Bytes TCompiler::CompileNamedStatement() {
@@ -436,7 +479,8 @@ Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
         if (routine->IsConstructor) return CompileConstructorCall(routine) + Op(act::Pop);
         if (routine->IsVirtual && Kind == tk::Assign) {
             TInstance r;
-            r.ReadPrefix = r.AssignPrefix = MergePushes(ImplicitObjectCode() + PushString(routine->MemberName));
+            const Bytes name = PushString(routine->MemberName);  // the pool takes the name first
+            r.ReadPrefix = r.AssignPrefix = Joined({ImplicitObjectCode(), name});
             r.GetSuffix = Op(LoadOp);
             r.SetSuffix = Op(StoreOp);
             r.DataType = routine->Prototype;
@@ -533,7 +577,11 @@ Bytes TCompiler::CompileIncDec(bool inc) {
         set.insert(0, Op(act::MBAsciiToChar));
     }
     const std::uint8_t op = step.empty() ? (inc ? act::Increment : act::Decrement) : (inc ? act::Add2 : act::Subtract);
-    return MergePushes(r.AssignPrefix + r.ReadPrefix + get + step) + Op(op) + set;
+    TActionWriter w;
+    for (const Bytes* piece : {&r.AssignPrefix, &r.ReadPrefix, &get, &step}) w.Join(*piece);
+    w.Op(op);
+    w.Append(set);
+    return w.Take();
 }
 
 Bytes TCompiler::CompileIncludeExclude(bool include) {
@@ -546,12 +594,16 @@ Bytes TCompiler::CompileIncludeExclude(bool include) {
     Expect(tk::Comma);
     const Bytes element = CompileValueFor(set->BaseEnum);
     Expect(tk::RParen);
-    const Bytes current = r.AssignPrefix + r.ReadCode();
-    if (include)
-        return MergePushes(current + PushInteger(1) + element) + Op(act::BitLShift) + Op(act::BitOr) + r.SetSuffix;
-    const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)));
-    return MergePushes(current + PushInteger(mask) + PushInteger(1) + element) + Op(act::BitLShift) +
-           Op(act::Subtract) + Op(act::BitAnd) + r.SetSuffix;
+    TActionWriter w;
+    for (const Bytes* piece : {&r.AssignPrefix, &r.ReadPrefix, &r.GetSuffix}) w.Join(*piece);
+    if (!include) w.Join(PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)))));
+    w.Join(PushInteger(1));
+    w.Join(element);
+    w.Op(act::BitLShift);
+    if (!include) w.Op(act::Subtract);
+    w.Op(include ? act::BitOr : act::BitAnd);
+    w.Append(r.SetSuffix);
+    return w.Take();
 }
 
 Bytes TCompiler::CompileSort() {
@@ -568,11 +620,13 @@ Bytes TCompiler::CompileSort() {
         TClassDef* cls = AsClass(ResolveAlias(array->ElementType));
         if (!cls) Error("C3174", "Class expected");
         TSymbol* member = RequireMember(cls);
-        code = MergePushes(PushString(member->MovieName) + PushInteger(1) + r.ReadCode() +
-                           State.Pool.CallMethodCode("sortOn")) + Op(act::Pop);
+        // The pool takes the method's name first, then the field's.
+        const Bytes call = State.Pool.CallMethodCode("sortOn");
+        code = Joined({PushString(member->MovieName), PushInteger(1), r.ReadPrefix, r.GetSuffix, call});
     } else {
-        code = MergePushes(PushInteger(0) + r.ReadCode() + State.Pool.CallMethodCode("sort")) + Op(act::Pop);
+        code = Joined({PushInteger(0), r.ReadPrefix, r.GetSuffix, State.Pool.CallMethodCode("sort")});
     }
+    code += static_cast<char>(act::Pop);
     Expect(tk::RParen);
     return code;
 }

@@ -1,7 +1,6 @@
 // Values compiled for a known type: arguments, assigned values, literals, loop bounds.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -105,7 +104,8 @@ Bytes TCompiler::ExpectRoutineValue() {
     if (found.Kind != tk::Routine) Error("C2492", "Method expected");
     auto* routine = static_cast<TMethod*>(found.Symbol);
     Reference(routine);
-    const Bytes code = MergePushes(ImplicitObjectCode() + State.Pool.GetMemberCode(routine->MovieName));
+    const Bytes member = State.Pool.GetMemberCode(routine->MovieName);  // the pool takes the name first
+    const Bytes code = Joined({ImplicitObjectCode(), member});
     NextToken();
     return code;
 }
@@ -124,7 +124,11 @@ Bytes TCompiler::ArrayLiteral(TArray* type) {
         if (count < wanted) Error("C2513", "Not enough items");
         if (count > wanted) Error("C2514", "Too many items");
     }
-    return MergePushes(ConcatReversed(elements) + PushInteger(count)) + Op(act::InitArray);
+    TActionWriter w;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) w.Join(*it);
+    w.Join(PushInteger(count));
+    w.Op(act::InitArray);
+    return w.Take();
 }
 
 Bytes TCompiler::CompileAssignedValue(TSymbol* type) {
@@ -136,7 +140,7 @@ Bytes TCompiler::CompileAssignedValue(TSymbol* type) {
             NextToken();
             TInstance r;
             ClassInstance(cls, r);
-            return MergePushes(r.ReadCode());
+            return Joined({r.ReadPrefix, r.GetSuffix});
         }
         TExpression e = CompileExpression();
         if (e.DataType != type && e.DataType != resolved && e.DataType != State.Types.Object)

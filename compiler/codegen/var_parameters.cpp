@@ -5,7 +5,6 @@
 
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -49,7 +48,7 @@ Bytes TCompiler::ClosurePackCode(const TPrototype* type, const TMethod* method, 
     const std::vector<TParameter*> methodParams = method->Prototype->ParamsInOrder();
     const std::vector<TParameter*> methodBack = WrittenBackParams(method);
     const auto keptRegister = PushRegister(static_cast<std::uint8_t>(kept));
-    auto element = [&](int slot) { return MergePushes(keptRegister + PushInteger(slot)) + Op(act::GetMember); };
+    auto element = [&](int slot) { return Joined({keptRegister, PushInteger(slot)}) + Op(act::GetMember); };
     Bytes code;
     for (auto it = back.rbegin(); it != back.rend(); ++it) {
         const auto at = static_cast<std::size_t>(std::find(params.begin(), params.end(), *it) - params.begin());
@@ -60,7 +59,7 @@ Bytes TCompiler::ClosurePackCode(const TPrototype* type, const TMethod* method, 
     }
     code += methodBack.empty() ? keptRegister : element(0);
     code += PushInteger(static_cast<std::int32_t>(back.size() + 1));
-    return MergePushes(std::move(code)) + Op(act::InitArray) + Op(act::Return);
+    return Joined({code}) + Op(act::InitArray) + Op(act::Return);
 }
 
 // The routine ends by returning the array [result, first var parameter, second, ...].
@@ -73,7 +72,7 @@ Bytes TCompiler::VarExitCode(TMethod* routine) {
     TVariable* result = routine->Prototype->ResultVar;
     pushes += result ? PushRegister(static_cast<std::uint8_t>(result->Register)) : PushUndefined();
     pushes += PushInteger(static_cast<std::int32_t>(params.size() + 1));
-    return MergePushes(std::move(pushes)) + Op(act::InitArray) + Op(act::Return);
+    return Joined({pushes}) + Op(act::InitArray) + Op(act::Return);
 }
 
 // A designator passed to a written-back parameter: its value now, and where the value goes back.
@@ -120,10 +119,10 @@ Bytes TCompiler::WriteBackCode(const Bytes& call, const std::vector<TWriteBack>&
     const Bytes read = State.Pool.GetVariableCode(pack);
     Bytes prefixes;
     for (const TWriteBack& w : writeBacks) prefixes += w.Target.AssignPrefix;
-    Bytes code = MergePushes(prefixes + PushString(pack) + call) + Op(act::DefineLocal);
+    Bytes code = Joined({prefixes, PushString(pack), call}) + Op(act::DefineLocal);
     for (auto w = writeBacks.rbegin(); w != writeBacks.rend(); ++w)
-        code += MergePushes(MergePushes(read + PushInteger(w->Slot)) + Op(act::GetMember) + w->Target.SetSuffix);
-    return code + MergePushes(read + PushInteger(0)) + Op(act::GetMember);
+        code += Joined({read, PushInteger(w->Slot), Op(act::GetMember), w->Target.SetSuffix});
+    return code + Joined({read, PushInteger(0)}) + Op(act::GetMember);
 }
 
 }  // namespace tarvic

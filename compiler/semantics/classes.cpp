@@ -1,6 +1,5 @@
 // Class declarations: external classes of the player and user classes with their members.
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -177,11 +176,14 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
             cls->CodeItem->References.push_back(method);
             if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
             ApplyVirtualRules(cls, method);
-            if (factory)
-                cls->InitCode += MergePushes(ImplicitObjectCode() + PushString(method->MemberName) +
-                                             State.Pool.GetVariableCode(method->MovieName)) + Op(StoreOp);
-            else
+            if (factory) {
+                // The pool takes the method's movie name, then its member name, then the object's.
+                const Bytes value = State.Pool.GetVariableCode(method->MovieName);
+                const Bytes name = PushString(method->MemberName);
+                cls->InitCode += Joined({ImplicitObjectCode(), name, value}) + Op(StoreOp);
+            } else {
                 cls->PrototypeCode = "methods";
+            }
             continue;
         }
         case tk::Constructor: {

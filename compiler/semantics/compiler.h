@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/actions/action_writer.h"
 #include "compiler/semantics/expression.h"
 #include "compiler/semantics/compile_state.h"
 #include "compiler/source/scanner.h"
@@ -292,8 +293,12 @@ private:
         Bytes Then;
     };
     Bytes IfChainCode(std::span<const TIfArm> arms, const Bytes& otherwise, bool hasElse);
-    Bytes CaseTests(std::span<const TCaseLabel> labels, std::int64_t branchLength, const TDeclPosition& at);
-    Bytes Branch(bool conditional, std::int64_t offset, const TDeclPosition& at);
+    void CaseTests(TActionWriter& w, std::span<const TCaseLabel> labels, TActionWriter::TLabel branch,
+                   TActionWriter::TLabel next);
+    // The writer's code; a branch that does not reach its label is refused at its site.
+    Bytes TakeCode(TActionWriter& w, std::span<const TDeclPosition> sites);
+    Bytes TakeCode(TActionWriter& w, const TDeclPosition& at) { return TakeCode(w, {&at, 1}); }
+    [[noreturn]] void RefuseTooFar(const TDeclPosition& at);
     Bytes CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;

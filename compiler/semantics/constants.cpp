@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 #include "compiler/source/numbers.h"
@@ -307,7 +306,7 @@ Bytes TCompiler::CompileArrayItems(TArray* type) {
         if (count < wanted) Error("C2535", "Not enough items");
         if (count > wanted) Error("C2536", "Too many items");
     }
-    return MergePushes(items + PushInteger(count)) + static_cast<char>(act::InitArray);
+    return Joined({items, PushInteger(count)}) + static_cast<char>(act::InitArray);
 }
 
 }  // namespace tarvic

@@ -1,7 +1,6 @@
 // Type declarations and the types written in declarations: aliases, arrays, records,
 // enumerations, sets and procedural types.
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/merge_pushes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
@@ -96,7 +95,7 @@ TSymbol* TCompiler::ReadType() {
             fields += RecordFieldGroup(record);
             if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
         }
-        record->InitCode = MergePushes(fields + PushInteger(record->FieldCount)) + static_cast<char>(act::InitObject);
+        record->InitCode = Joined({fields, PushInteger(record->FieldCount)}) + static_cast<char>(act::InitObject);
         NextToken();
         State.CurrentScope = record->Members.Parent;
         return record;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "compiler/actions/push.h"
+
 namespace tarvic::test {
 
 void RecordError(const CompilerException& e, TOutcome& out) {
@@ -107,5 +109,7 @@ std::string ToHex(const Bytes& bytes) {
     if (!out.empty()) out.pop_back();
     return out;
 }
+
+Bytes PushOfPayload(std::size_t n) { return PushInlineString(std::string(n - 2, 'x')); }
 
 }  // namespace tarvic::test

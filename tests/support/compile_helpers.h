@@ -53,5 +53,7 @@ std::string ToHex(const Bytes& bytes);
 // Bytes from a text of '0' and '1', most significant bit first, the last byte padded with
 // zero bits: the way a record's bit fields read in a test.
 Bytes PackBits(const std::string& bits);
+// A Push record of one inline string whose payload is exactly n bytes (n at least 2).
+Bytes PushOfPayload(std::size_t n);
 
 }  // namespace tarvic::test

@@ -14,12 +14,10 @@ namespace tarvic {
 namespace {
 
 using test::Hex;
+using test::PushOfPayload;
 using test::ToHex;
 
 Bytes P(int value) { return PushInteger(value); }
-
-// A Push record whose payload length is exactly n.
-Bytes PushOfPayload(std::size_t n) { return PushInlineString(std::string(n - 2, 'x')); }
 
 // The one Push record that carries the items of the given Push records.
 Bytes Joined(std::initializer_list<Bytes> pushes) {

@@ -259,7 +259,8 @@ TEST(Limits, RoutineBodiesUpTo65535Bytes) {
 }
 
 // A branch past a signed 16-bit offset is refused at the statement that needs it: a case
-// statement's label tests stand after its end, its other jumps at the case itself.
+// statement's label tests stand after its end, its other jumps at the case itself; of two,
+// the later one, which nested statements would meet first.
 TEST(Limits, BranchesPastTheJumpOffsetAreRefusedAtTheirStatement) {
     const std::string big = "begin " + Repeat("x := 1; ", 3500) + "end";
     struct TBranchCase {
@@ -271,6 +272,7 @@ TEST(Limits, BranchesPastTheJumpOffsetAreRefusedAtTheirStatement) {
     const TBranchCase cases[] = {
         {"if", "if b then " + big + ";", 4, 1},
         {"else", "if b then x := 1\nelse " + big + ";", 4, 1},
+        {"the later of two long arms", "if b then " + big + "\nelse if b then " + big + "\nelse x := 1;", 5, 6},
         {"while", "while b do " + big + ";", 4, 1},
         {"repeat", "repeat " + big + " until b;", 4, 1},
         {"for", "for x := 1 to 2 do " + big + ";", 4, 1},

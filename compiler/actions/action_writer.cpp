@@ -1,0 +1,275 @@
+#include "compiler/actions/action_writer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+
+#include "compiler/actions/action_codes.h"
+#include "compiler/actions/merge_pushes.h"
+
+namespace tarvic {
+
+namespace {
+
+constexpr char PushCode = static_cast<char>(act::Push);
+
+unsigned Word(const char* at) {
+    return static_cast<unsigned char>(at[0]) | (static_cast<unsigned char>(at[1]) << 8);
+}
+
+void PutWord(char* at, std::uint32_t v) {
+    at[0] = static_cast<char>(v & 0xFF);
+    at[1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+// The length of the record at `at`, or 0 when the fragment ends inside it.
+std::size_t RecordLength(std::string_view f, std::size_t at) {
+    if (!act::HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
+    if (at + 3 > f.size()) return 0;
+    const std::size_t length = 3 + Word(f.data() + at + 1);
+    return at + length > f.size() ? 0 : length;
+}
+
+bool IsBranch(std::uint8_t code, std::size_t length) {
+    return (code == act::Jump || code == act::If) && length == 5;
+}
+
+// How far past its end a record's span reaches, for the records that state one.
+std::optional<std::int64_t> SpanAfter(std::string_view record) {
+    const auto code = static_cast<std::uint8_t>(record[0]);
+    const char* const data = record.data();
+    if (IsBranch(code, record.size())) return static_cast<std::int16_t>(Word(data + 3));
+    if (code == act::With && record.size() == 5) return Word(data + 3);
+    if (code == act::DefineFunction2 && record.size() >= 5) return Word(data + record.size() - 2);
+    return std::nullopt;
+}
+
+}  // namespace
+
+TActionWriter::TLabel TActionWriter::NewLabel() {
+    Labels.push_back(TLabelPlace{-1, NoBranch});
+    return static_cast<TLabel>(Labels.size() - 1);
+}
+
+void TActionWriter::Bind(TLabel label) {
+    EndRun();
+    TLabelPlace& place = Labels[label];
+    place.At = static_cast<std::int64_t>(Out.size());
+    for (TBranchId b = place.Pending; b != NoBranch;) {
+        TBranchRecord& branch = Branches[b];
+        branch.Offset = place.At - static_cast<std::int64_t>(branch.End);
+        Patch(branch);
+        b = branch.NextPending;
+    }
+    place.Pending = NoBranch;
+}
+
+TActionWriter::TBranchId TActionWriter::Branch(TBranchKind kind, TLabel target, std::uint32_t site) {
+    EndRun();
+    const char record[5] = {static_cast<char>(kind == Jump_ ? act::Jump : act::If), 2, 0, 0, 0};
+    Out.append(record, sizeof record);
+    const auto id = static_cast<TBranchId>(Branches.size());
+    Branches.push_back(TBranchRecord{Out.size(), 0, target, site, NoBranch});
+    TBranchRecord& branch = Branches.back();
+    TLabelPlace& place = Labels[target];
+    if (place.At >= 0) {
+        branch.Offset = place.At - static_cast<std::int64_t>(branch.End);
+        Patch(branch);
+    } else {
+        branch.NextPending = place.Pending;
+        place.Pending = id;
+    }
+    return id;
+}
+
+// The offset modulo 65536: one that does not fit is reported by TooFar.
+void TActionWriter::Patch(TBranchRecord& branch) {
+    PutWord(Out.data() + branch.End - 2, static_cast<std::uint32_t>(branch.Offset));
+}
+
+void TActionWriter::Retarget(TBranchId id, TLabel target) {
+    TBranchRecord& branch = Branches[id];
+    assert(Labels[target].At >= 0 && Labels[branch.Target].At >= 0);
+    branch.Target = target;
+    branch.Offset = OffsetTo(id, target);
+    Patch(branch);
+}
+
+std::int64_t TActionWriter::OffsetTo(TBranchId id, TLabel target) const {
+    return Labels[target].At - static_cast<std::int64_t>(Branches[id].End);
+}
+
+std::optional<std::uint32_t> TActionWriter::TooFar() const {
+    for (std::size_t i = Branches.size(); i-- > 0;)
+        if (Branches[i].Offset < -MaxBranchReach - 1 || Branches[i].Offset > MaxBranchReach) return Branches[i].Site;
+    return std::nullopt;
+}
+
+void TActionWriter::Op(std::uint8_t code) {
+    EndRun();
+    Out += static_cast<char>(code);
+}
+
+void TActionWriter::Append(std::string_view fragment) {
+    EndRun();
+    Out.append(fragment);
+}
+
+void TActionWriter::With(std::string_view body) {
+    assert(body.size() <= MaxWithBody);
+    EndRun();
+    char record[5] = {static_cast<char>(act::With), 2, 0, 0, 0};
+    PutWord(record + 3, static_cast<std::uint32_t>(body.size()));
+    Out.append(record, sizeof record);
+    Out.append(body);
+}
+
+Bytes TActionWriter::Take() {
+    EndRun();
+#ifndef NDEBUG
+    for (const TBranchRecord& branch : Branches) assert(Labels[branch.Target].At >= 0);
+#endif
+    return std::move(Out);
+}
+
+void TActionWriter::EndRun() {
+#ifdef TARVIC_CHECK_JOINS
+    if (InRun && MergePushes(RunInput) != std::string_view(Out).substr(RunStart)) {
+        std::fprintf(stderr, "TActionWriter: the joined run differs from MergePushes\n");
+        std::abort();
+    }
+    RunInput.clear();
+#endif
+    InRun = false;
+    OpenPush = None;
+    GuardEnd = -1;
+}
+
+// One pass over the fragment's records: the bytes between joins are copied in pieces, a
+// span reaching forward guards the boundaries up to its end. A branch back guards the
+// boundaries it jumps over, already passed: in the rare fragment where a join was made
+// among them, the fragment is written again with every guard known first.
+void TActionWriter::Join(std::string_view fragment) {
+    if (!InRun) {
+        InRun = true;
+#ifdef TARVIC_CHECK_JOINS
+        RunStart = Out.size();
+#endif
+    }
+#ifdef TARVIC_CHECK_JOINS
+    RunInput.append(fragment);
+#endif
+    const char* const f = fragment.data();
+    const std::size_t size = fragment.size();
+    if (size == 1 && !act::HasPayload(static_cast<std::uint8_t>(f[0]))) {  // an operator, most often
+        Out += f[0];
+        OpenPush = None;
+        return;
+    }
+    const std::size_t startSize = Out.size();
+    const std::size_t startOpen = OpenPush;
+    const std::int64_t startGuard = GuardEnd;
+    const std::size_t startPayload = OpenPush == None ? 0 : Word(Out.data() + OpenPush + 1);
+    // Positions are where the bytes will be once copied: the copied part is in Out, and
+    // the rest keeps its distance to the copied part's end.
+    std::size_t copied = 0;
+    std::size_t open = OpenPush;
+    std::size_t openPayload = startPayload;
+    std::size_t lastJoin = None;  // the fragment's offset of the last Push joined
+    for (std::size_t at = 0; at < size;) {
+        const auto code = static_cast<std::uint8_t>(f[at]);
+        if (!act::HasPayload(code)) {
+            open = None;
+            ++at;
+            continue;
+        }
+        const std::size_t length = RecordLength(fragment, at);
+        if (length == 0) break;  // not whole records: the rest is kept as it is
+        const std::size_t place = Out.size() + (at - copied);
+        const std::size_t payload = length - 3;
+        if (code == act::Push) {
+            if (open != None && static_cast<std::int64_t>(place) > GuardEnd && openPayload + payload < 65535) {
+                if (at > copied) Out.append(f + copied, at - copied);
+                Out.append(f + at + 3, payload);
+                openPayload += payload;
+                PutWord(Out.data() + open + 1, static_cast<std::uint32_t>(openPayload));
+                copied = at + length;
+                lastJoin = at;
+            } else {
+                open = place;
+                openPayload = payload;
+            }
+        } else {
+            open = None;
+            if (const auto span = SpanAfter(fragment.substr(at, length))) {
+                if (*span >= 0) {
+                    GuardEnd = std::max(GuardEnd, static_cast<std::int64_t>(place + length) + *span);
+                } else if (lastJoin != None && static_cast<std::int64_t>(lastJoin) >= static_cast<std::int64_t>(at + length) + *span) {
+                    Out.resize(startSize);
+                    if (startOpen != None) PutWord(Out.data() + startOpen + 1, static_cast<std::uint32_t>(startPayload));
+                    OpenPush = startOpen;
+                    GuardEnd = startGuard;
+                    return JoinGuarded(fragment);
+                }
+            }
+        }
+        at += length;
+    }
+    if (size > copied) Out.append(f + copied, size - copied);
+    OpenPush = open;
+}
+
+// Record by record with the guards of the whole fragment found first.
+void TActionWriter::JoinGuarded(std::string_view fragment) {
+    const std::vector<bool> local = JoinGuards(fragment);
+    for (std::size_t at = 0; at < fragment.size();) {
+        const std::size_t length = RecordLength(fragment, at);
+        if (length == 0) {
+            Out.append(fragment.substr(at));
+            OpenPush = None;
+            return;
+        }
+        const std::string_view record = fragment.substr(at, length);
+        if (record[0] == PushCode) {
+            const bool guarded = static_cast<std::int64_t>(Out.size()) <= GuardEnd || local[at];
+            JoinPush(record.data(), length, guarded);
+        } else {
+            Out.append(record);
+            OpenPush = None;
+            if (act::HasPayload(static_cast<std::uint8_t>(record[0])))
+                if (const auto span = SpanAfter(record); span && *span >= 0)
+                    GuardEnd = std::max(GuardEnd, static_cast<std::int64_t>(Out.size()) + *span);
+        }
+        at += length;
+    }
+}
+
+void TActionWriter::JoinPush(const char* record, std::size_t length, bool guarded) {
+    const std::size_t payload = length - 3;
+    if (OpenPush != None && !guarded) {
+        const std::size_t open = Word(Out.data() + OpenPush + 1);
+        if (open + payload < 65535) {
+            Out.append(record + 3, payload);
+            PutWord(Out.data() + OpenPush + 1, static_cast<std::uint32_t>(open + payload));
+            return;
+        }
+    }
+    OpenPush = Out.size();
+    Out.append(record, length);
+}
+
+}  // namespace tarvic
+
+namespace tarvic {
+
+Bytes Joined(std::initializer_list<std::string_view> pieces) {
+    TActionWriter w;
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) size += piece.size();
+    w.Reserve(size);
+    for (std::string_view piece : pieces) w.Join(piece);
+    return w.Take();
+}
+
+}  // namespace tarvic
