@@ -1,7 +1,9 @@
 // AVM1 action codes that the compiler emits.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tarvic::act {
 
@@ -21,6 +23,19 @@ enum : std::uint8_t {
 
 // Records with a code of $80 and above carry a 16-bit payload length.
 inline constexpr bool HasPayload(std::uint8_t code) { return code >= 0x80; }
+
+// The little-endian 16-bit word at `at`.
+inline unsigned Word(const char* at) {
+    return static_cast<unsigned char>(at[0]) | (static_cast<unsigned>(static_cast<unsigned char>(at[1])) << 8);
+}
+
+// The length of the record at `at` of a fragment, or 0 when the fragment ends inside it.
+inline std::size_t RecordLength(std::string_view f, std::size_t at) {
+    if (!HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
+    if (at + 3 > f.size()) return 0;
+    const std::size_t length = 3 + Word(f.data() + at + 1);
+    return at + length > f.size() ? 0 : length;
+}
 
 // DefineFunction2 flag words.
 inline constexpr std::uint16_t FlagsPreloadThisSuper = 0x0019;

@@ -14,21 +14,12 @@ namespace {
 
 constexpr char PushCode = static_cast<char>(act::Push);
 
-unsigned Word(const char* at) {
-    return static_cast<unsigned char>(at[0]) | (static_cast<unsigned char>(at[1]) << 8);
-}
+using act::RecordLength;
+using act::Word;
 
 void PutWord(char* at, std::uint32_t v) {
     at[0] = static_cast<char>(v & 0xFF);
     at[1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-// The length of the record at `at`, or 0 when the fragment ends inside it.
-std::size_t RecordLength(std::string_view f, std::size_t at) {
-    if (!act::HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
-    if (at + 3 > f.size()) return 0;
-    const std::size_t length = 3 + Word(f.data() + at + 1);
-    return at + length > f.size() ? 0 : length;
 }
 
 bool IsBranch(std::uint8_t code, std::size_t length) {
@@ -147,7 +138,8 @@ void TActionWriter::EndRun() {
 }
 
 // One pass over the fragment's records: the bytes between joins are copied in pieces, a
-// span reaching forward guards the boundaries up to its end. A branch back guards the
+// span reaching forward guards the boundaries up to its end, and the body of a function or
+// a with, which is all guarded, is passed over whole. A branch back guards the
 // boundaries it jumps over, already passed: in the rare fragment where a join was made
 // among them, the fragment is written again with every guard known first.
 void TActionWriter::Join(std::string_view fragment) {
@@ -205,6 +197,9 @@ void TActionWriter::Join(std::string_view fragment) {
             if (const auto span = SpanAfter(fragment.substr(at, length))) {
                 if (*span >= 0) {
                     GuardEnd = std::max(GuardEnd, static_cast<std::int64_t>(place + length) + *span);
+                    // A function's or with's body is all guarded: it is copied as it is.
+                    if (code == act::With || code == act::DefineFunction2)
+                        at += std::min(static_cast<std::size_t>(*span), size - (at + length));
                 } else if (lastJoin != None && static_cast<std::int64_t>(lastJoin) >= static_cast<std::int64_t>(at + length) + *span) {
                     Out.resize(startSize);
                     if (startOpen != None) PutWord(Out.data() + startOpen + 1, static_cast<std::uint32_t>(startPayload));
@@ -258,10 +253,6 @@ void TActionWriter::JoinPush(const char* record, std::size_t length, bool guarde
     OpenPush = Out.size();
     Out.append(record, length);
 }
-
-}  // namespace tarvic
-
-namespace tarvic {
 
 Bytes Joined(std::initializer_list<std::string_view> pieces) {
     TActionWriter w;

@@ -11,17 +11,9 @@ namespace tarvic {
 
 namespace {
 
-unsigned Word(std::string_view f, std::size_t at) {
-    return static_cast<unsigned char>(f[at]) | (static_cast<unsigned char>(f[at + 1]) << 8);
-}
+using act::RecordLength;
 
-// The length of the record at `at`, or 0 when the fragment ends inside it.
-std::size_t RecordLength(std::string_view f, std::size_t at) {
-    if (!act::HasPayload(static_cast<std::uint8_t>(f[at]))) return 1;
-    if (at + 3 > f.size()) return 0;
-    const std::size_t length = 3 + Word(f, at + 1);
-    return at + length > f.size() ? 0 : length;
-}
+unsigned Word(std::string_view f, std::size_t at) { return act::Word(f.data() + at); }
 
 }  // namespace
 

@@ -126,7 +126,7 @@ TEST(ActionWriter, WithStatesItsBodysSize) {
 }
 
 // Random runs of pushes, plain records and the records that state spans (forward and back
-// branches, With, DefineFunction2), in random fragments: Join gives what MergePushes makes
+// branches, With and DefineFunction2 with their bodies), in random fragments: Join gives what MergePushes makes
 // of their concatenation, byte for byte.
 TEST(ActionWriter, JoinsAsMergePushesDoes) {
     std::mt19937 random(20261230);
@@ -144,8 +144,14 @@ TEST(ActionWriter, JoinsAsMergePushesDoes) {
                 case 3:  // back to a place inside the fragment
                     fragment += JumpRecord(-pick(static_cast<int>(fragment.size()) + 6));
                     break;
-                case 4: fragment += ActionRecord(act::With, SwfWord(pick(20))); break;
-                case 5: fragment += Hex("8e 09 00 66 00 00 00 01 2a 00") + SwfWord(pick(20)); break;
+                case 4:
+                case 5: {  // a body of whole records: pushes, which must not join inside it
+                    Bytes body;
+                    for (int n = pick(4); n > 0; --n) body += pick(2) ? P(n) : Trace;
+                    const Bytes size = SwfWord(static_cast<std::int64_t>(body.size()));
+                    fragment += (pick(2) ? ActionRecord(act::With, size) : Hex("8e 09 00 66 00 00 00 01 2a 00") + size) + body;
+                    break;
+                }
                 default: fragment += P(pick(100)); break;
                 }
             }
