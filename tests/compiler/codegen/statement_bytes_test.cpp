@@ -1,6 +1,11 @@
 // Golden bytes of the code shapes that statements and operators compile to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/support/compile_helpers.h"
 
 namespace tarvic::test {
@@ -131,6 +136,50 @@ TEST(CallBytes, ArgumentsLastFirstThenCountAndName) {
     const Bytes call = Hex("96 11 00 07 02 00 00 00 07 01 00 00 00 07 02 00 00 00 08 00 3D 17");
     ASSERT_GE(code.size(), call.size());
     EXPECT_EQ(ToHex(code.substr(code.size() - call.size())), ToHex(call));
+}
+
+// The strings of the program's constant pool, in their order.
+std::vector<std::string> PoolOf(const std::string& text) {
+    TCompileFlags flags;
+    flags.UnitsFolder = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "units").string() + "/";
+    const TOutcome out = CompileText(text, flags);
+    EXPECT_TRUE(out.Ok) << out.Code << " " << out.Message << " at " << out.Line << ":" << out.Column;
+    std::vector<std::string> pool;
+    const Bytes payload = out.Ok ? DoActionPayload(out.Image) : Bytes();
+    if (payload.empty() || static_cast<unsigned char>(payload[0]) != 0x88) return pool;
+    const unsigned count = static_cast<unsigned char>(payload[3]) | static_cast<unsigned char>(payload[4]) << 8;
+    for (std::size_t at = 5; pool.size() < count;) {
+        const std::size_t end = payload.find('\0', at);
+        pool.push_back(payload.substr(at, end - at));
+        at = end + 1;
+    }
+    return pool;
+}
+
+// Where one statement brings two new names, the pool takes them in the order it always has:
+// the method before the field it sorts on, a class before the package that holds it.
+TEST(PoolOrder, NamesMetInOneStatementKeepTheirOrder) {
+    struct TCase {
+        const char* Name;
+        const char* Text;
+        const char* First;
+        const char* Second;
+    };
+    const TCase cases[] = {
+        {"sort on a field",
+         "program P;\ntype T = class Yankee: string; end;\nvar a: array of T external;\nbegin\nSORT(a, Yankee)\nend.\n",
+         "sortOn", "Yankee"},
+        {"class of a package",
+         "program P;\nuses Flash8;\nvar p: Point;\nbegin\np := Point.Create(1, 2);\ntrace(FloatToStr(p.x))\nend.\n",
+         "Point", "flash.geom"},
+    };
+    for (const TCase& c : cases) {
+        const std::vector<std::string> pool = PoolOf(c.Text);
+        const auto first = std::find(pool.begin(), pool.end(), c.First);
+        const auto second = std::find(pool.begin(), pool.end(), c.Second);
+        ASSERT_TRUE(first != pool.end() && second != pool.end()) << c.Name;
+        EXPECT_LT(first - pool.begin(), second - pool.begin()) << c.Name;
+    }
 }
 
 }  // namespace
