@@ -152,12 +152,19 @@ private:
         return v;
     }
 
+    // A real beyond the 64-bit integers, or not a number at all, has no integer below it: it
+    // is refused at the `floor`.
     V Floor() {
+        const TPosition at = C.TokenPosition();
         C.NextToken();
         C.Expect(tk::LParen);
         V v = Expression();
         C.Expect(tk::RParen);
-        if (v.ValueKind == V::Real) return IntegerValue(static_cast<std::int64_t>(std::floor(v.RealValue)));
+        if (v.ValueKind == V::Real) {
+            const auto below = std::floor(v.RealValue);
+            if (!(below >= -0x1p63L && below < 0x1p63L)) TSource::ErrorAt("C7003", "Floor beyond the integer range", at);
+            return IntegerValue(static_cast<std::int64_t>(below));
+        }
         if (v.ValueKind != V::Integer) C.Error("P0795", "Float expected");
         return v;
     }

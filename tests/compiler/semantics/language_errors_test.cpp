@@ -141,6 +141,22 @@ const TErrorCase ErrorCases[] = {
      "const A = floor('x');\n"
      "begin end.",
      "P0795", "Float expected", 2, 21},
+    // A real with no 64-bit integer below it: too large, too small, or not a number.
+    {"C7003_FloorTooLarge",
+     "program P;\n"
+     "const A = floor(88888888888888888888.5);\n"
+     "begin end.",
+     "C7003", "Floor beyond the integer range", 2, 11},
+    {"C7003_FloorTooSmall",
+     "program P;\n"
+     "const A = floor(-9223372036854777856.0);\n"
+     "begin end.",
+     "C7003", "Floor beyond the integer range", 2, 11},
+    {"C7003_FloorOfNaN",
+     "program P;\n"
+     "const A = floor(sqrt(-1));\n"
+     "begin end.",
+     "C7003", "Floor beyond the integer range", 2, 11},
     {"P0823",
      "program P;\n"
      "const A = sqrt('x');\n"
