@@ -57,16 +57,19 @@ inline constexpr std::int64_t MaxBranchReach = 32767;
 
 class TActionWriter {
 public:
+    using TLabel = std::uint32_t;
+    using TBranchId = std::uint32_t;
+    // The size of a Jump or If record, for callers that reserve room for their code.
+    static constexpr std::size_t BranchSize = 5;
+    // The longest body a With record can state.
+    static constexpr std::size_t MaxWithBody = 65535;
+
     TActionWriter() = default;
     TActionWriter(const TActionWriter&) = delete;
     TActionWriter& operator=(const TActionWriter&) = delete;
 
-    // The size of a Jump or If record, for callers that reserve room for their code.
-    static constexpr std::size_t BranchSize = 5;
     // Room for size bytes of code, where the caller knows about how much it writes.
     void Reserve(std::size_t size) { Out.reserve(size); }
-    using TLabel = std::uint32_t;
-    using TBranchId = std::uint32_t;
 
     // A label not yet placed: branches may name it before it is bound.
     TLabel NewLabel();
@@ -96,12 +99,9 @@ public:
     // below 65535 bytes and no branch of the run lands on or jumps over the place. A run
     // goes on over Join calls until any other call.
     void Join(std::string_view fragment);
-    // The longest body a With record can state.
-    static constexpr std::size_t MaxWithBody = 65535;
     // A With record over body (at most MaxWithBody bytes), followed by body.
     void With(std::string_view body);
 
-    std::size_t Size() const { return Out.size(); }
     // The site of a branch that does not reach its label, the last written first, as
     // statements compiled one inside another would meet them.
     std::optional<std::uint32_t> TooFar() const;
