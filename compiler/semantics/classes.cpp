@@ -45,13 +45,14 @@ void TCompiler::CompileExternalClass(const std::string& spelling, const std::str
 
 void TCompiler::CompileExternalBody(TClassDef* cls) {
     if (Accept(tk::LParen)) {
+        const TPosition parentAt = TokenPosition();
         const TFound found = Lookup(&Scope);
         TClassDef* parent = found.Kind == tk::ClassSym ? static_cast<TClassDef*>(found.Symbol) : nullptr;
         cls->Spelling = RawText;
         NextToken();
         if (Accept(tk::Comma)) {
             if (!parent) Error("C2285", "Parent class expected");
-            cls->ParentClass = parent;
+            SetParentClass(cls, parent, parentAt);
             cls->Spelling = RawText;
             NextToken();
         }
@@ -159,7 +160,8 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
     cls->CodeItem = State.CurrentCodeItem = State.NewCodeItem(cls, nullptr, cls);
     AddSelfReference(cls);
     if (Accept(tk::LParen)) {
-        cls->ParentClass = ReadClassType();
+        const TPosition parentAt = TokenPosition();
+        SetParentClass(cls, ReadClassType(), parentAt);
         cls->CodeItem->References.push_back(cls->ParentClass);
         Expect(tk::RParen);
     }
@@ -303,6 +305,14 @@ void TCompiler::CompleteForwardClass(TClassDef* cls) {
     cls->IsForward = false;
     if (cls->IsExternal) CompileExternalBody(cls);
     else CompileUserBody(cls);
+}
+
+// The chains of parents stay finite: a class named as its own ancestor, directly or through
+// a class declared ahead of it, would make every walk up its chain endless.
+void TCompiler::SetParentClass(TClassDef* cls, TClassDef* parent, const TPosition& at) {
+    for (TClassDef* c = parent; c; c = c->ParentClass)
+        if (c == cls) TSource::ErrorAt("C7021", "A class cannot descend from itself", at);
+    cls->ParentClass = parent;
 }
 
 TClassDef* TCompiler::ReadClassType() {

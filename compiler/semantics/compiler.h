@@ -230,6 +230,8 @@ public:
     TProperty* CompileUserProperty(TClassDef* cls);
     void CompleteForwardClass(TClassDef* cls);
     TClassDef* ReadClassType();
+    // Makes parent the class's parent; a parent that descends from the class is refused at.
+    void SetParentClass(TClassDef* cls, TClassDef* parent, const TPosition& at);
     void CheckForwardClasses();
     void CheckMethodBodies();
     void ApplyVirtualRules(TClassDef* cls, TMethod* method);

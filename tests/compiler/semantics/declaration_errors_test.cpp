@@ -224,6 +224,28 @@ const std::vector<TErrorCase> ErrorCases = {
      "  TB = class(Integer) end;\n"
      "begin end.",
      "C1579", "Class expected", 3, 21},
+    // A class named as its own ancestor: directly, through a class declared ahead, or as
+    // an external class's parent.
+    {"C7021_OwnParent",
+     "program P;\n"
+     "type\n"
+     "  TA = class(TA) end;\n"
+     "begin end.",
+     "C7021", "A class cannot descend from itself", 3, 14},
+    {"C7021_ThroughAForwardClass",
+     "program P;\n"
+     "type\n"
+     "  TB = class;\n"
+     "  TA = class(TB) end;\n"
+     "  TB = class(TA) end;\n"
+     "begin end.",
+     "C7021", "A class cannot descend from itself", 5, 14},
+    {"C7021_ExternalOwnParent",
+     "program P;\n"
+     "type\n"
+     "  TX = external class(TX, Foo) end;\n"
+     "begin end.",
+     "C7021", "A class cannot descend from itself", 3, 23},
     {"C4271",
      "program P;\n"
      "type\n"
