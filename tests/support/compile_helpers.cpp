@@ -112,4 +112,17 @@ std::string ToHex(const Bytes& bytes) {
 
 Bytes PushOfPayload(std::size_t n) { return PushInlineString(std::string(n - 2, 'x')); }
 
+std::vector<std::string> PoolOf(const Bytes& payload) {
+    std::vector<std::string> pool;
+    if (payload.size() < 5 || static_cast<unsigned char>(payload[0]) != 0x88) return pool;
+    const unsigned count = static_cast<unsigned char>(payload[3]) | static_cast<unsigned char>(payload[4]) << 8;
+    for (std::size_t at = 5; pool.size() < count && at < payload.size();) {
+        const std::size_t end = payload.find('\0', at);
+        if (end == Bytes::npos) break;
+        pool.push_back(payload.substr(at, end - at));
+        at = end + 1;
+    }
+    return pool;
+}
+
 }  // namespace tarvic::test

@@ -55,5 +55,8 @@ std::string ToHex(const Bytes& bytes);
 Bytes PackBits(const std::string& bits);
 // A Push record of one inline string whose payload is exactly n bytes (n at least 2).
 Bytes PushOfPayload(std::size_t n);
+// The strings of the constant pool record that opens a DoAction payload, in their order;
+// none when the payload has no pool.
+std::vector<std::string> PoolOf(const Bytes& payload);
 
 }  // namespace tarvic::test

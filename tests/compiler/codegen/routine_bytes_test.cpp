@@ -14,25 +14,12 @@ namespace {
 using test::CompileText;
 using test::DoActionPayload;
 using test::Hex;
+using test::PoolOf;
 using test::TCompileFlags;
 using test::ToHex;
 
 unsigned Word(const Bytes& b, std::size_t at) {
     return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-
-// The strings of the constant pool record that opens the payload.
-std::vector<std::string> PoolOf(const Bytes& payload) {
-    std::vector<std::string> pool;
-    if (payload.empty() || static_cast<unsigned char>(payload[0]) != 0x88) return pool;
-    const unsigned count = Word(payload, 3);
-    std::size_t at = 5;
-    for (unsigned i = 0; i < count; ++i) {
-        const std::size_t end = payload.find('\0', at);
-        pool.push_back(payload.substr(at, end - at));
-        at = end + 1;
-    }
-    return pool;
 }
 
 // Expected bytes from hexadecimal pairs and two shorthands: 'text' stands for the bytes of

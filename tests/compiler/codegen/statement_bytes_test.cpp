@@ -139,21 +139,12 @@ TEST(CallBytes, ArgumentsLastFirstThenCountAndName) {
 }
 
 // The strings of the program's constant pool, in their order.
-std::vector<std::string> PoolOf(const std::string& text) {
+std::vector<std::string> PoolOfProgram(const std::string& text) {
     TCompileFlags flags;
     flags.UnitsFolder = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "units").string() + "/";
     const TOutcome out = CompileText(text, flags);
     EXPECT_TRUE(out.Ok) << out.Code << " " << out.Message << " at " << out.Line << ":" << out.Column;
-    std::vector<std::string> pool;
-    const Bytes payload = out.Ok ? DoActionPayload(out.Image) : Bytes();
-    if (payload.empty() || static_cast<unsigned char>(payload[0]) != 0x88) return pool;
-    const unsigned count = static_cast<unsigned char>(payload[3]) | static_cast<unsigned char>(payload[4]) << 8;
-    for (std::size_t at = 5; pool.size() < count;) {
-        const std::size_t end = payload.find('\0', at);
-        pool.push_back(payload.substr(at, end - at));
-        at = end + 1;
-    }
-    return pool;
+    return out.Ok ? PoolOf(DoActionPayload(out.Image)) : std::vector<std::string>();
 }
 
 // Where one statement brings two new names, the pool takes them in the order it always has:
@@ -174,7 +165,7 @@ TEST(PoolOrder, NamesMetInOneStatementKeepTheirOrder) {
          "Point", "flash.geom"},
     };
     for (const TCase& c : cases) {
-        const std::vector<std::string> pool = PoolOf(c.Text);
+        const std::vector<std::string> pool = PoolOfProgram(c.Text);
         const auto first = std::find(pool.begin(), pool.end(), c.First);
         const auto second = std::find(pool.begin(), pool.end(), c.Second);
         ASSERT_TRUE(first != pool.end() && second != pool.end()) << c.Name;
