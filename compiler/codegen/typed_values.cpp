@@ -1,6 +1,5 @@
 // Values compiled for a known type: arguments, assigned values, literals, loop bounds.
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/concat.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 

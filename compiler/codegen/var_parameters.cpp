@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "compiler/actions/action_codes.h"
-#include "compiler/actions/concat.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
 
