@@ -12,8 +12,6 @@ namespace tarvic {
 
 namespace {
 
-constexpr char PushCode = static_cast<char>(act::Push);
-
 using act::RecordLength;
 using act::Word;
 
@@ -137,11 +135,6 @@ void TActionWriter::EndRun() {
     GuardEnd = -1;
 }
 
-// One pass over the fragment's records: the bytes between joins are copied in pieces, a
-// span reaching forward guards the boundaries up to its end, and the body of a function or
-// a with, which is all guarded, is passed over whole. A branch back guards the
-// boundaries it jumps over, already passed: in the rare fragment where a join was made
-// among them, the fragment is written again with every guard known first.
 void TActionWriter::Join(std::string_view fragment) {
     if (!InRun) {
         InRun = true;
@@ -152,13 +145,22 @@ void TActionWriter::Join(std::string_view fragment) {
 #ifdef TARVIC_CHECK_JOINS
     RunInput.append(fragment);
 #endif
-    const char* const f = fragment.data();
-    const std::size_t size = fragment.size();
-    if (size == 1 && !act::HasPayload(static_cast<std::uint8_t>(f[0]))) {  // an operator, most often
-        Out += f[0];
+    if (fragment.size() == 1 && !act::HasPayload(static_cast<std::uint8_t>(fragment[0]))) {  // an operator, most often
+        Out += fragment[0];
         OpenPush = None;
         return;
     }
+    JoinRecords(fragment, nullptr);
+}
+
+// One pass over the fragment's records: the bytes between joins are copied in pieces, a
+// span reaching forward guards the boundaries up to its end, and the body of a function or
+// a with, which is all guarded, is passed over whole. A branch back guards the boundaries
+// it jumps over, already passed: in the rare fragment where a join was made among them,
+// the fragment is written again with guards, every span of it found first (JoinGuards).
+void TActionWriter::JoinRecords(std::string_view fragment, const std::vector<bool>* guards) {
+    const char* const f = fragment.data();
+    const std::size_t size = fragment.size();
     const std::size_t startSize = Out.size();
     const std::size_t startOpen = OpenPush;
     const std::int64_t startGuard = GuardEnd;
@@ -181,7 +183,8 @@ void TActionWriter::Join(std::string_view fragment) {
         const std::size_t place = Out.size() + (at - copied);
         const std::size_t payload = length - 3;
         if (code == act::Push) {
-            if (open != None && static_cast<std::int64_t>(place) > GuardEnd && openPayload + payload < 65535) {
+            const bool guarded = static_cast<std::int64_t>(place) <= GuardEnd || (guards && (*guards)[at]);
+            if (open != None && !guarded && openPayload + payload < 65535) {
                 if (at > copied) Out.append(f + copied, at - copied);
                 Out.append(f + at + 3, payload);
                 openPayload += payload;
@@ -200,12 +203,14 @@ void TActionWriter::Join(std::string_view fragment) {
                     // A function's or with's body is all guarded: it is copied as it is.
                     if (code == act::With || code == act::DefineFunction2)
                         at += std::min(static_cast<std::size_t>(*span), size - (at + length));
-                } else if (lastJoin != None && static_cast<std::int64_t>(lastJoin) >= static_cast<std::int64_t>(at + length) + *span) {
+                } else if (!guards && lastJoin != None &&
+                           static_cast<std::int64_t>(lastJoin) >= static_cast<std::int64_t>(at + length) + *span) {
                     Out.resize(startSize);
                     if (startOpen != None) PutWord(Out.data() + startOpen + 1, static_cast<std::uint32_t>(startPayload));
                     OpenPush = startOpen;
                     GuardEnd = startGuard;
-                    return JoinGuarded(fragment);
+                    const std::vector<bool> all = JoinGuards(fragment);
+                    return JoinRecords(fragment, &all);
                 }
             }
         }
@@ -213,45 +218,6 @@ void TActionWriter::Join(std::string_view fragment) {
     }
     if (size > copied) Out.append(f + copied, size - copied);
     OpenPush = open;
-}
-
-// Record by record with the guards of the whole fragment found first.
-void TActionWriter::JoinGuarded(std::string_view fragment) {
-    const std::vector<bool> local = JoinGuards(fragment);
-    for (std::size_t at = 0; at < fragment.size();) {
-        const std::size_t length = RecordLength(fragment, at);
-        if (length == 0) {
-            Out.append(fragment.substr(at));
-            OpenPush = None;
-            return;
-        }
-        const std::string_view record = fragment.substr(at, length);
-        if (record[0] == PushCode) {
-            const bool guarded = static_cast<std::int64_t>(Out.size()) <= GuardEnd || local[at];
-            JoinPush(record.data(), length, guarded);
-        } else {
-            Out.append(record);
-            OpenPush = None;
-            if (act::HasPayload(static_cast<std::uint8_t>(record[0])))
-                if (const auto span = SpanAfter(record); span && *span >= 0)
-                    GuardEnd = std::max(GuardEnd, static_cast<std::int64_t>(Out.size()) + *span);
-        }
-        at += length;
-    }
-}
-
-void TActionWriter::JoinPush(const char* record, std::size_t length, bool guarded) {
-    const std::size_t payload = length - 3;
-    if (OpenPush != None && !guarded) {
-        const std::size_t open = Word(Out.data() + OpenPush + 1);
-        if (open + payload < 65535) {
-            Out.append(record + 3, payload);
-            PutWord(Out.data() + OpenPush + 1, static_cast<std::uint32_t>(open + payload));
-            return;
-        }
-    }
-    OpenPush = Out.size();
-    Out.append(record, length);
 }
 
 Bytes Joined(std::initializer_list<std::string_view> pieces) {

@@ -128,8 +128,7 @@ private:
     TBranchId Branch(TBranchKind kind, TLabel target, std::uint32_t site);
     void Patch(TBranchRecord& branch);
     void EndRun();
-    void JoinPush(const char* record, std::size_t length, bool guarded);
-    void JoinGuarded(std::string_view fragment);
+    void JoinRecords(std::string_view fragment, const std::vector<bool>* guards);
 
     Bytes Out;
     TSmallVector<TLabelPlace, 4> Labels;
