@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ide/addresses.h"
+#include "common/addresses.h"
 #include "ide/translation.h"
 
 namespace tarvic::ide {
@@ -45,8 +45,8 @@ TAboutBox::TAboutBox(QWidget* owner, const QString& title) : QDialog(owner, Qt::
                               bevel),
                    "Label1");
     Label1->setAlignment(Qt::AlignCenter);
-    Label3 = Link(Named(new QLabel(SupportMailAddress, bevel), "Label3"), this);
-    Label2 = Link(Named(new QLabel(WebSiteAddress, bevel), "Label2"), this);
+    Label3 = Link(Named(new QLabel(common::SupportMailAddress, bevel), "Label3"), this);
+    Label2 = Link(Named(new QLabel(common::WebSiteAddress, bevel), "Label2"), this);
     auto* donation = new QLabel(bevel);
     donation->setObjectName("Image1");
     donation->setFrameShape(QFrame::Panel);
@@ -62,7 +62,7 @@ TAboutBox::TAboutBox(QWidget* owner, const QString& title) : QDialog(owner, Qt::
     donationLayout->addWidget(Label4, 0, Qt::AlignCenter);
     donation->setFixedSize(140, 34);
     Label5 = Named(new QLabel("BitCoin:", bevel), "Label5");
-    Edit1 = new QLineEdit(BitcoinAddress, bevel);
+    Edit1 = new QLineEdit(common::BitcoinAddress, bevel);
     Edit1->setObjectName("Edit1");
     Edit1->setFrame(false);
     Edit1->setReadOnly(true);
@@ -87,9 +87,9 @@ TAboutBox::TAboutBox(QWidget* owner, const QString& title) : QDialog(owner, Qt::
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonRelease) return QDialog::eventFilter(watched, event);
-    if (watched == Label3) QDesktopServices::openUrl(QUrl(QString("mailto:") + SupportMailAddress));
-    else if (watched == Label2) QDesktopServices::openUrl(QUrl(WebSiteAddress));
-    else if (watched == Label4 || watched->objectName() == "Image1") QDesktopServices::openUrl(QUrl(DonationAddress));
+    if (watched == Label3) QDesktopServices::openUrl(QUrl(QString("mailto:") + common::SupportMailAddress));
+    else if (watched == Label2) QDesktopServices::openUrl(QUrl(common::WebSiteAddress));
+    else if (watched == Label4 || watched->objectName() == "Image1") QDesktopServices::openUrl(QUrl(common::DonationAddress));
     else return QDialog::eventFilter(watched, event);
     return true;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "ide/addresses.h"
+#include "common/addresses.h"
 
 #include <functional>
 
@@ -48,7 +48,7 @@ private:
     int DisplayTime = 0;
     TClickHandler Handler;
     TPhase FPhase = Growing;
-    QString WebSite = WebSiteAddress;
+    QString WebSite = common::WebSiteAddress;
 };
 
 }  // namespace tarvic::ide

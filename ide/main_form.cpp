@@ -26,7 +26,7 @@
 #include <clocale>
 #include <utility>
 
-#include "ide/addresses.h"
+#include "common/addresses.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/info_bulle.h"
@@ -166,9 +166,9 @@ void TMainForm::CreateActions() {
     on(mnuOptions, &TMainForm::mnuOptionsClick);
 
     Siteweb1 = NewAction("Site web...", "Siteweb1");
-    connect(Siteweb1, &QAction::triggered, this, [this] { OpenAddress(WebSiteAddress); });
+    connect(Siteweb1, &QAction::triggered, this, [this] { OpenAddress(common::WebSiteAddress); });
     Forumweb1 = NewAction("Forum web...", "Forumweb1");
-    connect(Forumweb1, &QAction::triggered, this, [this] { OpenAddress(ForumAddress); });
+    connect(Forumweb1, &QAction::triggered, this, [this] { OpenAddress(common::ForumAddress); });
     mnuAbout = NewAction("A Propos...", "mnuAbout");
     on(mnuAbout, &TMainForm::mnuAboutClick);
 }
@@ -381,7 +381,7 @@ void TMainForm::StartVersionCheck() {
 void TMainForm::VersionChecked(const QString& answer) {
     if (!answer.isEmpty()) {
         auto* balloon = new TInfoBulle(this);
-        balloon->SetWebSite(WebSiteAddress);
+        balloon->SetWebSite(common::WebSiteAddress);
         balloon->ShowBalloon("Tarvic 2 Information", answer, 20000);
     }
     // Freed after its signal has returned.

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "ide/addresses.h"
+#include "common/addresses.h"
 #include "ide/show_message.h"
 #include "ide/translation.h"
 
@@ -82,7 +82,7 @@ TOptionsForm::TOptionsForm(QWidget* owner, TAssociation association, QString own
 
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbAdobe && event->type() == QEvent::MouseButtonRelease) {
-        QDesktopServices::openUrl(QUrl(FlashPlayerDownloadAddress));
+        QDesktopServices::openUrl(QUrl(common::FlashPlayerDownloadAddress));
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -1,8 +1,8 @@
 #include "install/form1.h"
 
-#include "ide/addresses.h"
-#include "remove/installation.h"
-#include "remove/processes.h"
+#include "common/addresses.h"
+#include "common/installation.h"
+#include "common/processes.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -22,7 +22,7 @@ namespace {
 
 QString SupportMessage() {
     return QString("Erreur inattendue, merci de contacter le support Brenholt à l'adresse <%1>")
-        .arg(ide::SupportMailAddress);
+        .arg(common::SupportMailAddress);
 }
 
 QLabel* MakeLink(QWidget* parent, const QString& text, int x, int y) {
@@ -53,8 +53,8 @@ void TForm1::CreateControls() {
     Image1->setPixmap(QPixmap(":/installer/tarvic2.svg").scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Label1 = new QLabel("Tarvic 2\nUn environnement Pascal pour Flash\n© Brenholt Works", this);
     Label1->setGeometry(104, 8, 290, 54);
-    Label2 = MakeLink(this, ide::WebSiteAddress, 104, 64);
-    Label3 = MakeLink(this, ide::SupportMailAddress, 104, 84);
+    Label2 = MakeLink(this, common::WebSiteAddress, 104, 64);
+    Label3 = MakeLink(this, common::SupportMailAddress, 104, 84);
     for (QLabel* link : {Label2, Label3}) link->installEventFilter(this);
     lbVersion = new QLabel(QString("version %1").arg(InstallerVersion), this);
     lbVersion->setGeometry(0, 104, 399, 18);
@@ -135,8 +135,8 @@ bool TForm1::RunInstallFiles(int updateMode, bool& installed) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label2) QDesktopServices::openUrl(QUrl(ide::WebSiteAddress));
-        else if (watched == Label3) QDesktopServices::openUrl(QUrl(QString("mailto:") + ide::SupportMailAddress));
+        if (watched == Label2) QDesktopServices::openUrl(QUrl(common::WebSiteAddress));
+        else if (watched == Label3) QDesktopServices::openUrl(QUrl(QString("mailto:") + common::SupportMailAddress));
     }
     return QDialog::eventFilter(watched, event);
 }

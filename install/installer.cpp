@@ -1,14 +1,14 @@
 #include "install/installer.h"
 
+#include "common/addresses.h"
 #include "common/association.h"
 #include "common/desktop_files.h"
 #include "common/files.h"
+#include "common/installation.h"
+#include "common/processes.h"
 #include "common/registry.h"
 #include "common/system_paths.h"
-#include "ide/addresses.h"
 #include "install/payloads.h"
-#include "remove/installation.h"
-#include "remove/processes.h"
 
 #include <dlfcn.h>
 
@@ -71,7 +71,7 @@ void WriteUninstallEntry() {
     RegWriteString(machine, UninstallKey, "DisplayVersion", InstallerVersion);
     RegWriteString(machine, UninstallKey, "InstallLocation", install);
     RegWriteString(machine, UninstallKey, "Publisher", "Brenholt Works");
-    RegWriteString(machine, UninstallKey, "HelpLink", ide::WebSiteAddress);
+    RegWriteString(machine, UninstallKey, "HelpLink", common::WebSiteAddress);
     RegWriteString(machine, UninstallKey, "URLInfoAbout", "https://brenholt-works.example/");
     RegWriteString(machine, UninstallKey, "UninstallString", "\"" + install + "bin/Remove\"");
     RegWriteInteger(machine, UninstallKey, "NoModify", 1);

@@ -2,10 +2,10 @@
 
 #include "common/association.h"
 #include "common/files.h"
+#include "common/installation.h"
+#include "common/processes.h"
 #include "common/registry.h"
 #include "common/system_paths.h"
-#include "remove/installation.h"
-#include "remove/processes.h"
 
 #include <unistd.h>
 

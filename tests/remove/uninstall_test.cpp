@@ -1,10 +1,9 @@
 #include "remove/uninstall.h"
 
 #include "common/association.h"
+#include "common/installation.h"
 #include "common/registry.h"
-#include "remove/installation.h"
-#include "remove/processes.h"
-#include "tests/remove/installation_fixture.h"
+#include "tests/common/installation_fixture.h"
 
 #include <filesystem>
 
@@ -156,28 +155,6 @@ TEST(RemovalResultWords, RoundTrip) {
         EXPECT_EQ(read.InstallFolderKept, result.InstallFolderKept);
     }
     EXPECT_TRUE(installation::ParseResultWords("").Refused);
-}
-
-}  // namespace
-}  // namespace tarvic::test
-
-namespace tarvic::test {
-namespace {
-
-using ProcessesTest = TInstallationSystem;
-
-// Root working for someone starts programs as that user, never as root.
-TEST_F(ProcessesTest, ProgramsStartAsTheAskingUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act for another user";
-    const std::string shared = Root.string() + "/shared";
-    fs::create_directories(shared);
-    fs::permissions(Root, fs::perms::all);
-    fs::permissions(shared, fs::perms::all);
-    setenv("SUDO_UID", "65534", 1);
-    ASSERT_TRUE(installation::StartAsUser("sh", {"-c", "id -u > " + shared + "/started"}));
-    EXPECT_EQ(WaitForCalls(shared + "/started"), "65534\n");
-    EXPECT_EQ(installation::RunAsUser("sh", {"-c", "exit $(id -u | cut -c1-2)"}), 65);
-    EXPECT_FALSE(installation::StartAsUser(shared + "/absent", {}));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "install/form1.h"
 
 #include "common/association.h"
+#include "common/installation.h"
 #include "common/registry.h"
 #include "install/installer.h"
 #include "install/payloads.h"
-#include "remove/installation.h"
-#include "tests/remove/installation_fixture.h"
+#include "tests/common/installation_fixture.h"
 
 #include <QLabel>
 #include <QStringList>

@@ -1,7 +1,7 @@
 // The product's addresses on the web and its support address, in one place.
 #pragma once
 
-namespace tarvic::ide {
+namespace tarvic::common {
 
 inline constexpr const char* WebSiteAddress = "https://tarvic.brenholt-works.example/";
 inline constexpr const char* ForumAddress = "https://tarvic.brenholt-works.example/forum/";
@@ -11,4 +11,4 @@ inline constexpr const char* FlashPlayerDownloadAddress = "https://ruffle.rs/dow
 // No donation address is published yet; the field shows this until one is.
 inline constexpr const char* BitcoinAddress = "(aucune adresse pour l'instant)";
 
-}  // namespace tarvic::ide
+}  // namespace tarvic::common

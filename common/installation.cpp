@@ -1,4 +1,4 @@
-#include "remove/installation.h"
+#include "common/installation.h"
 
 #include "common/files.h"
 

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "remove/installation.h"
+#include "common/installation.h"
 
 #include <chrono>
 #include <cstdlib>

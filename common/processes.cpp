@@ -1,4 +1,4 @@
-#include "remove/processes.h"
+#include "common/processes.h"
 
 #include "common/system_paths.h"
 
