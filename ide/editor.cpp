@@ -1,5 +1,6 @@
 #include "ide/editor.h"
 
+#include <Qsci/qscidocument.h>
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -42,25 +43,52 @@ QsciLexerPascal* PascalLexer(QObject* parent) {
     return lexer;
 }
 
+// What each document holds for itself, so it is set again whenever one is shown.
+void ConfigureDocument(QsciScintilla* editor, QsciLexer* lexer) {
+    editor->setUtf8(true);
+    editor->setLexer(lexer);
+    editor->setTabWidth(2);
+    editor->setIndentationsUseTabs(false);
+    editor->setTabIndents(true);
+    editor->setBackspaceUnindents(true);
+}
+
 }  // namespace
 
 void ConfigureEditor(QsciScintilla* editor) {
-    editor->setUtf8(true);
-    editor->setLexer(PascalLexer(editor));
+    ConfigureDocument(editor, PascalLexer(editor));
     editor->setMarginType(0, QsciScintilla::NumberMargin);
     editor->setMarginLineNumbers(0, true);
     editor->setMarginWidth(0, "000000");
     editor->setMarginsFont(EditorFont());
-    editor->setTabWidth(2);
-    editor->setIndentationsUseTabs(false);
     editor->setAutoIndent(true);
-    editor->setTabIndents(true);
-    editor->setBackspaceUnindents(true);
+    editor->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
     // The caret may go past the end of a line; typing there fills the gap with spaces.
     editor->SendScintilla(QsciScintillaBase::SCI_SETVIRTUALSPACEOPTIONS,
                           QsciScintillaBase::SCVS_RECTANGULARSELECTION |
                               QsciScintillaBase::SCVS_USERACCESSIBLE);
     editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+}
+
+void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd) {
+    QsciLexer* lexer = editor->lexer();
+    editor->setDocument(document);
+    ConfigureDocument(editor, lexer);
+    editor->setEolMode(lineEnd == "\r\n" ? QsciScintilla::EolWindows
+                       : lineEnd == "\r" ? QsciScintilla::EolMac
+                                         : QsciScintilla::EolUnix);
+}
+
+std::vector<int> CollapsedFolds(QsciScintilla* editor) {
+    const QList<int> lines = editor->contractedFolds();
+    return {lines.begin(), lines.end()};
+}
+
+void CollapseFolds(QsciScintilla* editor, const std::vector<int>& lines) {
+    if (lines.empty()) return;
+    // Fold levels come from the highlighter: it must have seen the whole text first.
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    editor->setContractedFolds(QList<int>(lines.begin(), lines.end()));
 }
 
 int CharIndexOfPosition(QsciScintilla* editor, int position) {

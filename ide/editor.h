@@ -3,12 +3,23 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
+class QsciDocument;
 class QsciScintilla;
 
 namespace tarvic::ide {
 
 void ConfigureEditor(QsciScintilla* editor);
+
+// Shows document in the editor with the settings every document carries (code page, tabs,
+// indentation, highlighting, line end). The editor's view (selection, scroll position,
+// collapsed folds) starts afresh: a document does not hold it.
+void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd);
+
+// The lines whose folds are collapsed, and collapsing them again in a freshly shown document.
+std::vector<int> CollapsedFolds(QsciScintilla* editor);
+void CollapseFolds(QsciScintilla* editor, const std::vector<int>& lines);
 
 // The character index of a byte position, a line break counting two characters.
 int CharIndexOfPosition(QsciScintilla* editor, int position);

@@ -268,6 +268,7 @@ void TMainForm::CreateClientArea() {
     });
     connect(SynEdit1, &QsciScintilla::textChanged, this, [this] {
         RefreshPending = true;
+        RefreshError.clear();
         SynEdit1Change();
     });
     connect(SynEdit1, &QsciScintilla::modificationChanged, this, [this] { SynEdit1Change(); });

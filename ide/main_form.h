@@ -111,7 +111,10 @@ public:
     TMovieSettings Movie;  // of the last compile
     TCompileOptions Options;
     QString ApplicationTitle = "Tarvic 2";
-    bool RefreshPending = false;  // the text changed since it was saved or refreshed
+    // The text was edited since it was opened, saved or last refreshed.
+    bool RefreshPending = false;
+    // The error of the last refresh, while the text it failed on is unchanged.
+    QString RefreshError;
 
     // Controls and commands.
     QToolBar* ToolBar1 = nullptr;
@@ -167,7 +170,10 @@ private:
     void UpdateCaption();
     void SetEditorModified(bool modified);
     bool EditorModified() const;
+    // Gives the editor a fresh, empty document for a text that gets a tab of its own.
+    void ShowNewDocument(const QString& lineEnd);
     void LoadIntoEditor(const QString& path);
+    void TextUnedited();
     void InsertSnippet(const QString& before, const QString& after);
     QByteArray EditorBytes(const QString& text) const;
     QString DialogFolder() const;

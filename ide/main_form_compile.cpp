@@ -128,7 +128,8 @@ void TMainForm::mnuUsePlayerClick() {
 }
 
 void TMainForm::QueueIdle() {
-    if (IdleQueued || !RefreshPending || !mnuAutoRefresh->isChecked()) return;
+    const bool errorHidden = !RefreshError.isEmpty() && !lbError->isVisibleTo(this);
+    if (IdleQueued || !(RefreshPending || errorHidden) || !mnuAutoRefresh->isChecked()) return;
     // Run after the wait begins, never inside the dispatcher's own signal.
     IdleQueued = true;
     QTimer::singleShot(0, this, [this] {
@@ -142,9 +143,18 @@ void TMainForm::QueueIdle() {
 }
 
 void TMainForm::ApplicationIdle() {
-    if (!mnuAutoRefresh->isChecked() || !RefreshPending || FileName.isEmpty() || !CurrentFile) return;
-    // A text that does not compile is compiled again only once it has changed.
+    if (!mnuAutoRefresh->isChecked() || FileName.isEmpty() || !CurrentFile) return;
+    // A text that does not compile is compiled again only once it has changed; until then
+    // every idle period shows its error again.
+    if (!RefreshPending) {
+        if (!RefreshError.isEmpty() && !lbError->isVisibleTo(this)) {
+            lbError->setText(RefreshError);
+            lbError->show();
+        }
+        return;
+    }
     RefreshPending = false;
+    RefreshError.clear();
     TWarnings warnings;
     const TCompileOutcome outcome = CompileInEnvironment(MakeCompileCall(true, false, false), warnings);
     if (outcome.Status == TCompileStatus::MovieWritten) {
@@ -155,6 +165,7 @@ void TMainForm::ApplicationIdle() {
     } else if (outcome.Status != TCompileStatus::MovieBuilt) {
         lbError->setText(QString::fromStdString(outcome.Error.Message));
         lbError->show();
+        if (outcome.Status == TCompileStatus::Failed) RefreshError = lbError->text();
     }
 }
 

@@ -1,4 +1,5 @@
 // The main window's tabs and files: opening, switching, closing, saving, new files.
+#include <Qsci/qscidocument.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -52,10 +53,22 @@ QString TMainForm::DialogFolder() const {
     return DocumentsFolder();
 }
 
+void TMainForm::ShowNewDocument(const QString& lineEnd) {
+    ShowDocument(SynEdit1, QsciDocument(), lineEnd);
+}
+
+void TMainForm::TextUnedited() {
+    // A text just opened or made is no edit: the automatic refresh waits for one.
+    RefreshPending = false;
+    RefreshError.clear();
+}
+
 void TMainForm::LoadIntoEditor(const QString& path) {
     const TLoadedText loaded = ReadTextFile(path, Options.CodePage == TCodePage::Windows1252);
+    ShowNewDocument(loaded.Encoding.LineEnd);
     SetEditorText(SynEdit1, loaded.Text, loaded.Encoding.LineEnd);
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    TextUnedited();
     SetEditorModified(false);
     PendingEncoding = loaded.Encoding;
 }
@@ -72,10 +85,10 @@ void TMainForm::OpenFile(const QString& path) {
             LoadIntoEditor(full);
         } catch (...) {
             FileName.clear();
-            // The editor still shows the text of the active tab, which it keeps.
+            // The editor shows the active tab again, as it was.
             if (CurrentFile) {
                 FileName = OpenFiles.Path(CurrentFile->TabIndex);
-                UpdateCaption();
+                RestoreEditorState();
             }
             throw;
         }
@@ -94,6 +107,7 @@ void TMainForm::OpenFile(const QString& path) {
 
 void TMainForm::AddTab() {
     auto file = std::make_unique<TSourceFile>();
+    file->Document = SynEdit1->document();
     file->Encoding = PendingEncoding;
     PendingEncoding = TTextEncoding{};
     CurrentFile = file.get();
@@ -106,6 +120,8 @@ void TMainForm::AddTab() {
     }
     UpdateCaption();
     TabPage->show();
+    // A tab bar given its tabs while hidden does not tell its layout its new height.
+    TabControl->updateGeometry();
     centralWidget()->update();
     EnableCommands(true);
     SynEdit1Change();
@@ -116,6 +132,8 @@ void TMainForm::AddTab() {
 void TMainForm::StoreEditorState() {
     if (!CurrentFile) return;
     CurrentFile->Modified = EditorModified();
+    CurrentFile->Unsaved = ForcedModified;
+    CurrentFile->FoldedLines = CollapsedFolds(SynEdit1);
     CurrentFile->Text = SynEdit1->text();
     CurrentFile->SelStart = CharIndexOfPosition(
         SynEdit1, static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)));
@@ -126,10 +144,13 @@ void TMainForm::StoreEditorState() {
 }
 
 void TMainForm::RestoreEditorState() {
-    SetEditorText(SynEdit1, CurrentFile->Text, CurrentFile->Encoding.LineEnd);
-    SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-    SynEdit1->setModified(false);
-    ForcedModified = CurrentFile->Modified;
+    // The tab's document comes back with its undo history; a text set in its place replaces it.
+    ShowDocument(SynEdit1, CurrentFile->Document, CurrentFile->Encoding.LineEnd);
+    if (SynEdit1->text() != CurrentFile->Text) SynEdit1->setText(CurrentFile->Text);
+    RefreshError.clear();  // it was about another text
+    if (!CurrentFile->Modified) SynEdit1->setModified(false);
+    ForcedModified = CurrentFile->Unsaved || (CurrentFile->Modified && !SynEdit1->isModified());
+    CollapseFolds(SynEdit1, CurrentFile->FoldedLines);
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETSEL, PositionOfCharIndex(SynEdit1, CurrentFile->SelStart),
                             PositionOfCharIndex(SynEdit1, CurrentFile->SelEnd));
     SynEdit1->setFirstVisibleLine(CurrentFile->TopLine);
@@ -170,6 +191,7 @@ void TMainForm::mnuCloseClick() {
         }
         TabControlChange();
     } else {
+        ShowNewDocument("\n");  // the closed tab's document goes with it
         TabPage->hide();
         centralWidget()->update();
         EnableCommands(false);
@@ -258,8 +280,10 @@ void TMainForm::mnuNewTVRClick() {
     TNewProjectFields fields;
     if (!AskNewProject(fields)) return;
     const int n = NewFileName("Project", ".tvr");
+    ShowNewDocument("\n");
     SetEditorText(SynEdit1, ProgramTemplate(n, fields, "\n"), "\n");
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    TextUnedited();
     SetCaret(ProgramCaretLine, ProgramCaretColumn);
     SetEditorModified(true);
     AddTab();
@@ -268,8 +292,10 @@ void TMainForm::mnuNewTVRClick() {
 void TMainForm::mnuNewPASClick() {
     StoreEditorState();
     const int n = NewFileName("Unit", ".pas");
+    ShowNewDocument("\n");
     SetEditorText(SynEdit1, UnitTemplate(n, "\n"), "\n");
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    TextUnedited();
     SetCaret(UnitCaretLine, 0);
     SetEditorModified(true);
     AddTab();

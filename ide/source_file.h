@@ -1,6 +1,8 @@
 // The state of one editor tab, and the list of open files in tab order.
 #pragma once
 
+#include <Qsci/qscidocument.h>
+
 #include <QString>
 #include <memory>
 #include <utility>
@@ -20,6 +22,12 @@ struct TSourceFile {
     bool Modified = false;
     int TabIndex = 0;
     TTextEncoding Encoding;  // how the file is written back
+    // The tab's own editor document: its text, undo history, markers and fold levels, shown
+    // in the one editor while the tab is active.
+    QsciDocument Document;
+    // Lines whose fold is collapsed, kept while another tab is shown.
+    std::vector<int> FoldedLines;
+    bool Unsaved = false;  // a new text never saved: modified whatever its undo history
 };
 
 // Full paths with their tab's state, in tab order; lookups ignore case.

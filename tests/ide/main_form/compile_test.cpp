@@ -99,24 +99,48 @@ void LetIdle() {
     loop.exec();
 }
 
-TEST_F(MainFormTest, TheAutomaticRefreshCompilesOnceAfterEachChange) {
+TEST_F(MainFormTest, TheAutomaticRefreshCompilesOnceAfterEachEdit) {
     Form->OpenFile(Write("P.tvr", Program));
     Form->mnuAutoRefresh->setChecked(true);
     LetIdle();
-    EXPECT_EQ(Preview.Movies.size(), 1);  // the newly loaded text
+    // Opening is no edit: nothing is compiled, written or shown.
+    EXPECT_TRUE(Preview.Movies.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Path("P.swf")));
     Type(" ");
     LetIdle();
     LetIdle();
-    EXPECT_EQ(Preview.Movies.size(), 2);
+    EXPECT_EQ(Preview.Movies.size(), 1);
     EXPECT_TRUE(Form->mnuSave->isEnabled());  // the refresh leaves the modified flag alone
-    // A text that fails is not compiled again until it changes.
-    Form->SynEdit1->setText("program P;\nbegin\n  x\nend.\n");
+    // Nor is a new unit or another file opened: no "Unit is ok" bar, no movie.
+    Form->mnuNewPASClick();
+    LetIdle();
+    Form->OpenFile(Write("U.pas", "unit U;\ninterface\nimplementation\nend.\n"));
+    LetIdle();
+    EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
+    EXPECT_EQ(Preview.Movies.size(), 1);
+}
+
+TEST_F(MainFormTest, AFailedRefreshShowsItsErrorAtEveryIdleWithoutCompilingAgain) {
+    Form->OpenFile(Write("P.tvr", "program P;\nuses U;\nbegin\nend.\n"));
+    Form->mnuAutoRefresh->setChecked(true);
+    Type(" ");
+    LetIdle();
+    ASSERT_TRUE(Form->lbError->isVisibleTo(Form.get()));
+    const QString error = Form->lbError->text();
+    // The unit appears on disk: a compile now would succeed, so none must run.
+    Write("U.pas", "unit U;\ninterface\nimplementation\nend.\n");
+    Form->lbError->hide();  // as a caret move does
     LetIdle();
     EXPECT_TRUE(Form->lbError->isVisibleTo(Form.get()));
+    EXPECT_EQ(Form->lbError->text(), error);
+    EXPECT_TRUE(Preview.Movies.isEmpty());
+    // An edit compiles again, and the error is gone for good.
+    Type(" ");
+    LetIdle();
+    EXPECT_EQ(Preview.Movies.size(), 1);
     Form->lbError->hide();
     LetIdle();
     EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
-    EXPECT_EQ(Preview.Movies.size(), 2);
 }
 
 TEST_F(MainFormTest, TheRefreshAfterATabChangeShowsThatProjectsMovie) {
@@ -126,7 +150,10 @@ TEST_F(MainFormTest, TheRefreshAfterATabChangeShowsThatProjectsMovie) {
     LetIdle();
     Form->TabControl->setCurrentIndex(0);
     LetIdle();
-    EXPECT_EQ(Preview.Movies.last(), Path("A.swf"));
+    EXPECT_TRUE(Preview.Movies.isEmpty());  // switching is no edit either
+    Type(" ");
+    LetIdle();
+    EXPECT_EQ(Preview.Movies, QStringList{Path("A.swf")});
 }
 
 }  // namespace

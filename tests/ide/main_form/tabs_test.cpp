@@ -1,4 +1,6 @@
 // Tabs opened, activated, renumbered and closed; the save prompts of Close and of quitting.
+#include <Qsci/qscilexerpascal.h>
+
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
@@ -143,6 +145,65 @@ TEST_F(MainFormTest, AFileThatCannotBeReadAddsNoTab) {
     EXPECT_THROW(Form->OpenFile(Path("missing.pas")), std::runtime_error);
     EXPECT_EQ(Tabs(), QStringList{"a.pas"});
     EXPECT_EQ(Form->SynEdit1->text(), "A");
+}
+
+TEST_F(MainFormTest, EachTabKeepsItsUndoHistoryMarkersFoldsAndSettings) {
+    const QByteArray a = "unit A;\ninterface\nimplementation\nprocedure P;\nbegin\n  if True then\n  begin\n  end;\nend;\nend.\n";
+    Form->OpenFile(Write("a.pas", a));
+    Type("{a}");
+    const int marker = Form->SynEdit1->markerDefine(QsciScintilla::Circle);
+    Form->SynEdit1->markerAdd(3, marker);
+    Form->SynEdit1->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    Form->SynEdit1->foldLine(4);  // begin of P
+    const QList<int> folds = Form->SynEdit1->contractedFolds();
+    ASSERT_EQ(folds, QList<int>{4});
+    Form->OpenFile(Write("b.pas", "unit B;\n"));
+    EXPECT_FALSE(Form->SynEdit1->isUndoAvailable());
+    EXPECT_EQ(Form->SynEdit1->markersAtLine(3), 0u);
+    // Every document gets the editor's settings: two-space tabs, spaces, highlighting.
+    EXPECT_EQ(Form->SynEdit1->tabWidth(), 2);
+    EXPECT_FALSE(Form->SynEdit1->indentationsUseTabs());
+    Form->SynEdit1->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    EXPECT_EQ(Form->SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0L), QsciLexerPascal::Keyword);
+    Type("{b}");
+
+    Form->TabControl->setCurrentIndex(0);
+    EXPECT_EQ(Form->SynEdit1->contractedFolds(), folds);
+    EXPECT_NE(Form->SynEdit1->markersAtLine(3), 0u);
+    EXPECT_TRUE(Form->mnuUndo->isEnabled());
+    Form->SynEdit1->undo();
+    EXPECT_EQ(Form->SynEdit1->text().toUtf8(), a);
+    EXPECT_FALSE(Form->mnuSave->isEnabled());  // back at the text on disk
+    Form->TabControl->setCurrentIndex(1);
+    EXPECT_EQ(Form->SynEdit1->text(), "{b}unit B;\n");
+    Form->SynEdit1->undo();
+    EXPECT_EQ(Form->SynEdit1->text(), "unit B;\n");
+    EXPECT_FALSE(Form->SynEdit1->isUndoAvailable());
+}
+
+TEST_F(MainFormTest, RestoringShowsTheTextAndModifiedFlagOfTheTabsState) {
+    Form->OpenFile(Write("a.pas", "A"));
+    Form->mnuNewPASClick();  // new: modified although nothing was typed
+    Form->TabControl->setCurrentIndex(0);
+    Form->TabControl->setCurrentIndex(1);
+    EXPECT_TRUE(Form->mnuSave->isEnabled());
+    Form->TabControl->setCurrentIndex(0);
+    Form->StoreEditorState();
+    Form->CurrentFile->Text = "replaced";
+    Form->CurrentFile->Modified = true;
+    Form->RestoreEditorState();
+    EXPECT_EQ(Form->SynEdit1->text(), "replaced");
+    EXPECT_TRUE(Form->mnuSave->isEnabled());
+}
+
+TEST_F(MainFormTest, TheFirstFileOpenedInTheEmptyWindowShowsItsTab) {
+    Form->show();
+    QCoreApplication::processEvents();
+    Form->OpenFile(Write("a.pas", "A"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form->TabControl->isVisible());
+    EXPECT_GT(Form->TabControl->height(), 10);
+    EXPECT_GT(Form->TabControl->tabRect(0).width(), 10);
 }
 
 }  // namespace
