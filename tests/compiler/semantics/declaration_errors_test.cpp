@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/compile_helpers.h"
+#include "tests/support/error_case.h"
 
 namespace tarvic {
 namespace {
@@ -16,17 +17,9 @@ namespace {
 using test::CompileText;
 using test::Describe;
 using test::TOutcome;
-
-struct TErrorCase {
-    const char* Name;
-    std::string Text;
-    const char* Code;
-    const char* Message;
-    int Line;
-    int Column;
-};
-
-void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+using test::CaseName;
+using test::StopsAt;
+using test::TErrorCase;
 
 // Lines 1 to 9: a class with a default indexed property.
 constexpr char IndexedList[] =
@@ -926,13 +919,10 @@ const std::vector<TErrorCase> ErrorCases = {
 class DeclarationErrorTest : public ::testing::TestWithParam<TErrorCase> {};
 
 TEST_P(DeclarationErrorTest, StopsAtTheOffendingToken) {
-    const TErrorCase& c = GetParam();
-    EXPECT_EQ(Describe(CompileText(c.Text)), Describe(c.Code, c.Message, c.Line, c.Column))
-        << c.Text;
+    EXPECT_TRUE(StopsAt(CompileText(GetParam().Text), GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationErrorTest, ::testing::ValuesIn(ErrorCases),
-                         [](const auto& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationErrorTest, ::testing::ValuesIn(ErrorCases), CaseName);
 
 // The counterparts of the errors above: forms that sit just inside the rules.
 struct TAcceptedCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/compile_helpers.h"
+#include "tests/support/error_case.h"
 
 namespace tarvic {
 namespace {
@@ -14,17 +15,9 @@ namespace {
 using test::CompileText;
 using test::Describe;
 using test::TOutcome;
-
-struct TErrorCase {
-    const char* Name;
-    const char* Text;
-    const char* Code;
-    const char* Message;
-    int Line;
-    int Column;
-};
-
-void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+using test::CaseName;
+using test::StopsAt;
+using test::TErrorCase;
 
 const TErrorCase ErrorCases[] = {
     // Program structure and the declaration dispatcher.
@@ -668,13 +661,10 @@ const TErrorCase ErrorCases[] = {
 class LanguageErrorTest : public ::testing::TestWithParam<TErrorCase> {};
 
 TEST_P(LanguageErrorTest, StopsAtTheOffendingToken) {
-    const TErrorCase& c = GetParam();
-    EXPECT_EQ(Describe(CompileText(c.Text)), Describe(c.Code, c.Message, c.Line, c.Column))
-        << c.Text;
+    EXPECT_TRUE(StopsAt(CompileText(GetParam().Text), GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(CoreLanguage, LanguageErrorTest, ::testing::ValuesIn(ErrorCases),
-                         [](const auto& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(CoreLanguage, LanguageErrorTest, ::testing::ValuesIn(ErrorCases), CaseName);
 
 // C0257: a global that kept code reads but nothing ever assigns. Every read gives one
 // warning at the declaration, just after the variable's name.

@@ -21,6 +21,7 @@
 #include "compiler/source/errors.h"
 #include "compiler/source/providers.h"
 #include "tests/support/compile_helpers.h"
+#include "tests/support/error_case.h"
 
 namespace tarvic {
 namespace {
@@ -74,7 +75,8 @@ bool Contains(const std::string& haystack, const std::string& needle) {
 
 // ---------------------------------------------------------------------------------------
 // Errors. Every case writes its files into a fresh folder (names starting with "units/"
-// go to the units folder) and compiles the first one as the editor's text.
+// go to the units folder) and compiles the first one as the editor's text: an error case
+// of several files, checked as the tables of one text are.
 
 struct TUnitErrorCase {
     const char* Name;
@@ -240,8 +242,8 @@ TEST_P(UnitErrorTest, NamesCodeMessageFileAndPosition) {
     TCompileFlags flags;
     flags.UnitsFolder = folder.UnitsFolder();
     const TOutcome out = CompileText(c.Files.front().second, flags, folder.Path(c.Files.front().first));
-    EXPECT_EQ(DescribeWithFile(out), std::string(c.Code) + " \"" + c.Message + "\" in " + folder.Path(c.File) +
-                                 " at " + std::to_string(c.Line) + ":" + std::to_string(c.Column));
+    EXPECT_TRUE(test::StopsAt(out, {c.Name, c.Files.front().second, c.Code, c.Message, c.Line, c.Column,
+                                    folder.Path(c.File)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, UnitErrorTest, ::testing::ValuesIn(UnitErrorCases),

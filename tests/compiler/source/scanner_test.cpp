@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/source/scanner.h"
+#include "tests/support/error_case.h"
 
 namespace tarvic {
 namespace {
@@ -186,60 +187,54 @@ TEST(Scanner, TokenPositionsAcrossLineEnds) {
 
 // ---------------------------------------------------------------------------------------
 
-struct TErrorCase {
-    std::string Name;
-    std::string Text;
+// An error the scanner must raise when the action runs over the case's text.
+struct TScanErrorCase {
+    test::TErrorCase Error;
     std::function<void(TParser&)> Action;
-    std::string Code;
-    std::string Message;
-    TPlace At;
 };
 
 void ScanToEnd(TParser& p) { ForEachToken(p, [] {}); }
 
 TEST(Scanner, ErrorsAndTheirPositions) {
     auto expect = [](TTokenKind kind) { return [kind](TParser& p) { p.NextToken(); p.Expect(kind); }; };
-    const std::vector<TErrorCase> cases = {
-        {"empty text", "", [](TParser& p) { p.NextToken(); }, "S0158", "Unexpected end of file", {1, 1}},
-        {"unclosed brace comment", "{ abc", ScanToEnd, "S0158", "Unexpected end of file", {1, 6}},
-        {"unclosed brace on line 2", "x\r\n{ a", ScanToEnd, "S0158", "Unexpected end of file", {2, 4}},
-        {"unclosed paren comment", "(* abc *", ScanToEnd, "S0158", "Unexpected end of file", {1, 9}},
-        {"line comment at the end", "x // c", ScanToEnd, "S0158", "Unexpected end of file", {1, 7}},
-        {"string to line end", "x := 'abc\r\ny", ScanToEnd, "S0206", "Open string", {1, 6}},
-        {"string to lone LF", "  'abc\ndef'", ScanToEnd, "S0206", "Open string", {1, 3}},
-        {"second piece to line end", "x #13'ab\n", ScanToEnd, "S0206", "Open string", {1, 3}},
-        {"hex code of three digits", "#$100", ScanToEnd, "S0231", "Byte overflow", {1, 1}},
-        {"hex code not a number", "'a'#$1G", ScanToEnd, "S0088", "Invalid number", {1, 1}},
-        {"hex code without digits", "#$", ScanToEnd, "S0088", "Invalid number", {1, 1}},
-        {"decimal code above 255", "x #256", ScanToEnd, "S0235", "Byte overflow", {1, 3}},
-        {"code without digits", "#a", ScanToEnd, "S0095", "Invalid number", {1, 1}},
-        {"code above 32 bits", "#4294967296", ScanToEnd, "S0103", "Cardinal overflow", {1, 1}},
-        {"accented letter in a name", "caf\xE9", ScanToEnd, "P0529", "Unknown symbol \xE9", {1, 4}},
-        {"unknown character", "a ? b", ScanToEnd, "P0529", "Unknown symbol ?", {1, 3}},
-        {"hex literal of nine digits", "$100000000", ScanToEnd, "P0544", "Ordinal overflow", {1, 1}},
-        {"hex literal on line 2", "x\n  $123456789A", ScanToEnd, "P0544", "Ordinal overflow", {2, 3}},
-        {"expect", "a;", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
-        {"expect before lone LF", "a\nb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
-        {"expect before CR LF", "a\r\nb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
-        {"expect before lone CR", "a\rb", expect(tk::Semicolon), "P0702", "Unexpected token drop", {1, 1}},
-        {"expect text", "  x begin", [](TParser& p) { p.NextToken(); p.ExpectText("BEGIN"); },
-         "P0675", "BEGIN expected", {1, 3}},
-        {"expect ident on a number", "1", [](TParser& p) { p.NextToken(); p.ExpectIdent(); },
-         "P0685", "Ident expected", {1, 1}},
-        {"expect ident on a symbol", "a\n  ;",
-         [](TParser& p) { p.NextToken(); p.ExpectIdent(); p.ExpectIdent(); },
-         "P0685", "Ident expected", {2, 3}},
+    const std::vector<TScanErrorCase> cases = {
+        {{"empty text", "", "S0158", "Unexpected end of file", 1, 1, "f.pas"}, [](TParser& p) { p.NextToken(); }},
+        {{"unclosed brace comment", "{ abc", "S0158", "Unexpected end of file", 1, 6, "f.pas"}, ScanToEnd},
+        {{"unclosed brace on line 2", "x\r\n{ a", "S0158", "Unexpected end of file", 2, 4, "f.pas"}, ScanToEnd},
+        {{"unclosed paren comment", "(* abc *", "S0158", "Unexpected end of file", 1, 9, "f.pas"}, ScanToEnd},
+        {{"line comment at the end", "x // c", "S0158", "Unexpected end of file", 1, 7, "f.pas"}, ScanToEnd},
+        {{"string to line end", "x := 'abc\r\ny", "S0206", "Open string", 1, 6, "f.pas"}, ScanToEnd},
+        {{"string to lone LF", "  'abc\ndef'", "S0206", "Open string", 1, 3, "f.pas"}, ScanToEnd},
+        {{"second piece to line end", "x #13'ab\n", "S0206", "Open string", 1, 3, "f.pas"}, ScanToEnd},
+        {{"hex code of three digits", "#$100", "S0231", "Byte overflow", 1, 1, "f.pas"}, ScanToEnd},
+        {{"hex code not a number", "'a'#$1G", "S0088", "Invalid number", 1, 1, "f.pas"}, ScanToEnd},
+        {{"hex code without digits", "#$", "S0088", "Invalid number", 1, 1, "f.pas"}, ScanToEnd},
+        {{"decimal code above 255", "x #256", "S0235", "Byte overflow", 1, 3, "f.pas"}, ScanToEnd},
+        {{"code without digits", "#a", "S0095", "Invalid number", 1, 1, "f.pas"}, ScanToEnd},
+        {{"code above 32 bits", "#4294967296", "S0103", "Cardinal overflow", 1, 1, "f.pas"}, ScanToEnd},
+        {{"accented letter in a name", "caf\xE9", "P0529", "Unknown symbol \xE9", 1, 4, "f.pas"}, ScanToEnd},
+        {{"unknown character", "a ? b", "P0529", "Unknown symbol ?", 1, 3, "f.pas"}, ScanToEnd},
+        {{"hex literal of nine digits", "$100000000", "P0544", "Ordinal overflow", 1, 1, "f.pas"}, ScanToEnd},
+        {{"hex literal on line 2", "x\n  $123456789A", "P0544", "Ordinal overflow", 2, 3, "f.pas"}, ScanToEnd},
+        {{"expect", "a;", "P0702", "Unexpected token drop", 1, 1, "f.pas"}, expect(tk::Semicolon)},
+        {{"expect before lone LF", "a\nb", "P0702", "Unexpected token drop", 1, 1, "f.pas"}, expect(tk::Semicolon)},
+        {{"expect before CR LF", "a\r\nb", "P0702", "Unexpected token drop", 1, 1, "f.pas"}, expect(tk::Semicolon)},
+        {{"expect before lone CR", "a\rb", "P0702", "Unexpected token drop", 1, 1, "f.pas"}, expect(tk::Semicolon)},
+        {{"expect text", "  x begin",
+         "P0675", "BEGIN expected", 1, 3, "f.pas"}, [](TParser& p) { p.NextToken(); p.ExpectText("BEGIN"); }},
+        {{"expect ident on a number", "1",
+         "P0685", "Ident expected", 1, 1, "f.pas"}, [](TParser& p) { p.NextToken(); p.ExpectIdent(); }},
+        {{"expect ident on a symbol", "a\n  ;",
+         "P0685", "Ident expected", 2, 3, "f.pas"},
+         [](TParser& p) { p.NextToken(); p.ExpectIdent(); p.ExpectIdent(); }},
     };
-    for (const auto& c : cases) {
-        auto p = ParserOver(c.Text);
+    for (const auto& [error, action] : cases) {
+        auto p = ParserOver(error.Text);
         try {
-            c.Action(*p);
-            ADD_FAILURE() << c.Name << ": no error";
+            action(*p);
+            ADD_FAILURE() << error.Name << ": no error";
         } catch (const CompilerException& e) {
-            EXPECT_EQ(e.Code, c.Code) << c.Name;
-            EXPECT_EQ(std::string(e.what()), c.Message) << c.Name;
-            EXPECT_EQ((TPlace{e.Line, e.Column}), c.At) << c.Name;
-            EXPECT_EQ(e.FileName, "f.pas") << c.Name;
+            EXPECT_TRUE(test::StopsAt(e, error));
         }
     }
 }

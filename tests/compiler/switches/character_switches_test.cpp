@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/compile_helpers.h"
+#include "tests/support/error_case.h"
 #include "tests/support/folder_test.h"
 
 namespace tarvic {
@@ -178,86 +179,69 @@ TEST_F(TagSwitchTest, VideoTakesTheNextId) {
     EXPECT_EQ(ToHex(defs[2].Record.substr(5, 2)), "03 00");  // placed by that id
 }
 
-struct TErrorCase {
-    const char* Name;
-    const char* Switch;   // the second line of the program
-    const char* Code;
-    const char* Message;
-    const char* Marker;   // the text the error's column points at
-};
-
-void PrintTo(const TErrorCase& c, std::ostream* os) { *os << c.Name; }
+// Each case's text is the second line of the program, where the error is.
+using test::TErrorCase;
 
 struct TagSwitchErrorTest : TagSwitchTest, testing::WithParamInterface<TErrorCase> {};
 
 const TErrorCase ErrorCases[] = {
     // VIDEO, named form.
     {"C918_UnquotedValue", "{$VIDEO name=\"v\" depth=2 left=\"0\" top=\"0\" width=\"1\" height=\"1\"}", "C918",
-     "name=\"value\" expected for DEPTH", "2 left"},
+     "name=\"value\" expected for DEPTH", 2, 24},
     {"C0911_NamedNotANumber", "{$VIDEO name=\"v\" depth=\"2\" left=\"x\" top=\"0\" width=\"1\" height=\"1\"}",
-     "C0911", "Integer expected for LEFT", "\"x\""},
+     "C0911", "Integer expected for LEFT", 2, 33},
     {"P0675_WrongKeyword", "{$VIDEO name=\"v\" deep=\"2\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"}", "P0675",
-     "DEPTH expected", "deep"},
+     "DEPTH expected", 2, 18},
     {"P0675_KeywordsOutOfOrder", "{$VIDEO name=\"v\" left=\"0\" depth=\"2\" top=\"0\" width=\"1\" height=\"1\"}",
-     "P0675", "DEPTH expected", "left"},
+     "P0675", "DEPTH expected", 2, 18},
     {"P0702_NoEqualSign", "{$VIDEO name=\"v\" depth \"2\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"}", "P0702",
-     "Unexpected token drop", "\"2\" left"},
+     "Unexpected token drop", 2, 24},
     {"P0675_MissingArgument", "{$VIDEO name=\"v\" depth=\"2\" left=\"0\" top=\"0\" width=\"1\"}", "P0675",
-     "HEIGHT expected", "}"},
+     "HEIGHT expected", 2, 54},
     // VIDEO, positional form.
     {"C0911_BlankBeforeEqualIsPositional", "{$VIDEO name = \"v\" depth=\"2\"}", "C0911",
-     "Integer expected for DEPTH", "= "},
-    {"C0911_NegativeNumberIsTwoTokens", "{$VIDEO v 2 0 -5 320 180}", "C0911", "Integer expected for TOP", "-5"},
-    {"C0911_QuotedNumber", "{$VIDEO v '2' 0 0 1 1}", "C0911", "Integer expected for DEPTH", "'2'"},
-    {"C0911_TooFewArguments", "{$VIDEO v 2 0 40 320}", "C0911", "Integer expected for HEIGHT", "}"},
-    {"P0702_NoArguments", "{$VIDEO }", "P0702", "Unexpected token drop", "}"},
-    {"P0702_TooManyArguments", "{$VIDEO v 2 0 40 320 180 7}", "P0702", "Unexpected token drop", "7}"},
-    {"C7805_DepthAbove16Bits", "{$VIDEO v 65536 0 0 1 1}", "C7805", "Value out of range for DEPTH", "65536"},
+     "Integer expected for DEPTH", 2, 14},
+    {"C0911_NegativeNumberIsTwoTokens", "{$VIDEO v 2 0 -5 320 180}", "C0911", "Integer expected for TOP", 2, 15},
+    {"C0911_QuotedNumber", "{$VIDEO v '2' 0 0 1 1}", "C0911", "Integer expected for DEPTH", 2, 11},
+    {"C0911_TooFewArguments", "{$VIDEO v 2 0 40 320}", "C0911", "Integer expected for HEIGHT", 2, 21},
+    {"P0702_NoArguments", "{$VIDEO }", "P0702", "Unexpected token drop", 2, 9},
+    {"P0702_TooManyArguments", "{$VIDEO v 2 0 40 320 180 7}", "P0702", "Unexpected token drop", 2, 26},
+    {"C7805_DepthAbove16Bits", "{$VIDEO v 65536 0 0 1 1}", "C7805", "Value out of range for DEPTH", 2, 11},
     {"C7805_NegativeWidth", "{$VIDEO name=\"v\" depth=\"1\" left=\"0\" top=\"0\" width=\"-1\" height=\"1\"}",
-     "C7805", "Value out of range for WIDTH", "\"-1\""},
-    {"C7805_PositionBeyondTheMatrix", "{$VIDEO v 1 53687092 0 1 1}", "C7805", "Value out of range for LEFT",
-     "53687092"},
+     "C7805", "Value out of range for WIDTH", 2, 51},
+    {"C7805_PositionBeyondTheMatrix", "{$VIDEO v 1 53687092 0 1 1}", "C7805", "Value out of range for LEFT", 2, 13},
     // SHAPE.
-    {"P0702_ShapeNameNotAnIdentifier", "{$SHAPE 'box' 'box.tag'}", "P0702", "Unexpected token drop", "'box'"},
-    {"P0702_ShapeWithoutFile", "{$SHAPE box}", "P0702", "Unexpected token drop", "}"},
-    {"C0792_ShapeFileMissing", "{$SHAPE box 'none.tag'}", "C0792", "File not found \"none.tag\"", "'none.tag'"},
-    {"C7801_ShapeFileTooShort", "{$SHAPE box 'one.tag'}", "C7801", "Incomplete tag record header at byte 0 in one.tag",
-     "'one.tag'"},
+    {"P0702_ShapeNameNotAnIdentifier", "{$SHAPE 'box' 'box.tag'}", "P0702", "Unexpected token drop", 2, 9},
+    {"P0702_ShapeWithoutFile", "{$SHAPE box}", "P0702", "Unexpected token drop", 2, 12},
+    {"C0792_ShapeFileMissing", "{$SHAPE box 'none.tag'}", "C0792", "File not found \"none.tag\"", 2, 13},
+    {"C7801_ShapeFileTooShort", "{$SHAPE box 'one.tag'}", "C7801", "Incomplete tag record header at byte 0 in one.tag", 2, 13},
     {"C7803_ShapeRecordWithoutId", "{$SHAPE box 'empty.tag'}", "C7803",
-     "No character id in the tag record of empty.tag", "'empty.tag'"},
+     "No character id in the tag record of empty.tag", 2, 13},
     // LINK: file errors point at the file name, even after the export name was read.
-    {"C1000_LinkWithoutFile", "{$LINK clip}", "C1000", "File name expected", "clip"},
-    {"C1000_LWithoutFile", "{$L}", "C1000", "File name expected", "}"},
-    {"C0792_LinkFileMissing", "{$L 'none.tag' 'clip'}", "C0792", "File not found \"none.tag\"", "'none.tag'"},
+    {"C1000_LinkWithoutFile", "{$LINK clip}", "C1000", "File name expected", 2, 8},
+    {"C1000_LWithoutFile", "{$L}", "C1000", "File name expected", 2, 4},
+    {"C0792_LinkFileMissing", "{$L 'none.tag' 'clip'}", "C0792", "File not found \"none.tag\"", 2, 5},
     {"C7802_LinkRecordPastTheEnd", "{$LINK 'long.tag' 'clip'}", "C7802",
-     "Tag record at byte 0 in long.tag runs past the end of the file", "'long.tag'"},
+     "Tag record at byte 0 in long.tag runs past the end of the file", 2, 8},
     {"C7802_UnnamedLinkIsCheckedToo", "{$LINK 'long.tag'}", "C7802",
-     "Tag record at byte 0 in long.tag runs past the end of the file", "'long.tag'"},
+     "Tag record at byte 0 in long.tag runs past the end of the file", 2, 8},
     {"C7803_LinkNamedWithoutId", "{$LINK 'empty.tag' 'clip'}", "C7803",
-     "No character id in the tag record of empty.tag", "'empty.tag'"},
-    {"P0702_LinkNameNotAString", "{$LINK 'empty.tag' clip}", "P0702", "Unexpected token drop", "clip"},
+     "No character id in the tag record of empty.tag", 2, 8},
+    {"P0702_LinkNameNotAString", "{$LINK 'empty.tag' clip}", "P0702", "Unexpected token drop", 2, 20},
     // EXPORT.
-    {"C1018_ExportWithoutId", "{$EXPORT 'a' 'b'}", "C1018", "ID expected", "'a'"},
-    {"C1022_ExportWithoutName", "{$EXPORT 7 seven}", "C1022", "Export name expected", "seven"},
-    {"C7804_ExportIdAbove16Bits", "{$EXPORT 65536 'big'}", "C7804", "Character id above 65535", "65536"},
+    {"C1018_ExportWithoutId", "{$EXPORT 'a' 'b'}", "C1018", "ID expected", 2, 10},
+    {"C1022_ExportWithoutName", "{$EXPORT 7 seven}", "C1022", "Export name expected", 2, 12},
+    {"C7804_ExportIdAbove16Bits", "{$EXPORT 65536 'big'}", "C7804", "Character id above 65535", 2, 10},
 };
 
 TEST_P(TagSwitchErrorTest, StopsAtTheOffendingToken) {
-    const TErrorCase& c = GetParam();
     Write("one.tag", Hex("02"));
     Write("empty.tag", Hex("40 00"));
     Write("long.tag", Hex("3f 00 09 00 00 00 01 00"));
-    const std::string line = c.Switch;
-    const TOutcome out = Compile(Program(line));
-    ASSERT_FALSE(out.Ok);
-    EXPECT_EQ(out.Code, c.Code);
-    EXPECT_EQ(out.Message, c.Message);
-    EXPECT_EQ(out.Line, 2);
-    EXPECT_EQ(out.Column, static_cast<int>(line.find(c.Marker)) + 1);
+    EXPECT_TRUE(test::StopsAt(Compile(Program(GetParam().Text)), GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(TagSwitches, TagSwitchErrorTest, ::testing::ValuesIn(ErrorCases),
-                         [](const auto& test) { return std::string(test.param.Name); });
+INSTANTIATE_TEST_SUITE_P(TagSwitches, TagSwitchErrorTest, ::testing::ValuesIn(ErrorCases), test::CaseName);
 
 }  // namespace
 }  // namespace tarvic
