@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -112,27 +113,65 @@ TIniFile::TLine TIniFile::KeyLine(const QString& key, const QString& value) {
     return TLine{key + '=' + value, key, value};
 }
 
-bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+bool TIniFile::StorableValue(const QString& value) {
+    return !value.contains('\r') && !value.contains('\n') && !value.contains(QChar(0));
+}
+
+namespace {
+
+// A key reads back as written when its line is neither a comment nor a section header.
+bool StorableKey(const QString& key) {
+    return TIniFile::StorableValue(key) && !key.isEmpty() && key == key.trimmed() && !key.contains('=') &&
+           !key.startsWith(';') && !key.startsWith('[');
+}
+
+bool StorableSection(const QString& section) {
+    return TIniFile::StorableValue(section) && !section.isEmpty() && section == section.trimmed() &&
+           !section.contains(']');
+}
+
+}  // namespace
+
+template <typename Change>
+bool TIniFile::Apply(Change change) {
+    if (Updating > 0) {
+        if (change(Sections)) Unsaved = true;
+        return true;
+    }
     std::vector<TSection> changed = Sections;
-    auto target = std::find_if(changed.begin() + 1, changed.end(),
-                               [&](const TSection& s) { return SameName(s.Name, section); });
-    if (target == changed.end()) {
-        changed.push_back(TSection{'[' + section + ']', section, {}});
-        target = changed.end() - 1;
-    }
-    const int index = FindKey(*target, key);
-    if (index >= 0) {
-        if (target->Lines[index].Value == value) return true;  // nothing to write
-        target->Lines[index] = KeyLine(target->Lines[index].Key, value);
-    } else {
-        // After the section's last key, so that blank lines and comments below it stay below.
-        auto last = target->Lines.end();
-        while (last != target->Lines.begin() && (last - 1)->Key.isEmpty()) --last;
-        target->Lines.insert(last, KeyLine(key, value));
-    }
+    if (!change(changed)) return true;  // nothing to write
     if (!Save(changed)) return false;
     Sections = std::move(changed);
     return true;
+}
+
+bool TIniFile::EndUpdate() {
+    if (Updating == 0 || --Updating > 0 || !Unsaved) return true;
+    Unsaved = false;
+    return Save(Sections);
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    if (!StorableSection(section) || !StorableKey(key) || !StorableValue(value)) return false;
+    return Apply([&](std::vector<TSection>& sections) {
+        auto target = std::find_if(sections.begin() + 1, sections.end(),
+                                   [&](const TSection& s) { return SameName(s.Name, section); });
+        if (target == sections.end()) {
+            sections.push_back(TSection{'[' + section + ']', section, {}});
+            target = sections.end() - 1;
+        }
+        const int index = FindKey(*target, key);
+        if (index >= 0) {
+            if (target->Lines[index].Value == value) return false;
+            target->Lines[index] = KeyLine(target->Lines[index].Key, value);
+        } else {
+            // After the section's last key, so that blank lines and comments below it stay below.
+            auto last = target->Lines.end();
+            while (last != target->Lines.begin() && (last - 1)->Key.isEmpty()) --last;
+            target->Lines.insert(last, KeyLine(key, value));
+        }
+        return true;
+    });
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -144,31 +183,53 @@ bool TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& key) {
-    std::vector<TSection> changed = Sections;
-    for (std::size_t i = 1; i < changed.size(); ++i) {
-        if (!SameName(changed[i].Name, section)) continue;
-        const int index = FindKey(changed[i], key);
-        if (index < 0) return true;
-        changed[i].Lines.erase(changed[i].Lines.begin() + index);
-        if (!Save(changed)) return false;
-        Sections = std::move(changed);
-        return true;
-    }
-    return true;
+    return DeleteKeys(section, {key});
+}
+
+bool TIniFile::DeleteKeys(const QString& section, const QStringList& keys) {
+    QSet<QString> folded;
+    for (const QString& key : keys) folded.insert(key.toCaseFolded());
+    return Apply([&](std::vector<TSection>& sections) {
+        bool changed = false;
+        for (std::size_t i = 1; i < sections.size(); ++i) {
+            if (!SameName(sections[i].Name, section)) continue;
+            // Only the first line of each key is the key's: a later duplicate stays hidden.
+            QSet<QString> seen;
+            auto& lines = sections[i].Lines;
+            const auto kept = std::remove_if(lines.begin(), lines.end(), [&](const TLine& line) {
+                if (line.Key.isEmpty()) return false;
+                const QString name = line.Key.toCaseFolded();
+                if (seen.contains(name)) return false;
+                seen.insert(name);
+                return folded.contains(name);
+            });
+            changed = kept != lines.end();
+            lines.erase(kept, lines.end());
+            break;
+        }
+        return changed;
+    });
 }
 
 bool TIniFile::EraseSection(const QString& section) {
-    std::vector<TSection> changed = Sections;
-    auto removed = std::remove_if(changed.begin() + 1, changed.end(),
-                                  [&](const TSection& s) { return SameName(s.Name, section); });
-    if (removed == changed.end()) return true;
-    changed.erase(removed, changed.end());
-    if (!Save(changed)) return false;
-    Sections = std::move(changed);
-    return true;
+    return Apply([&](std::vector<TSection>& sections) {
+        auto removed = std::remove_if(sections.begin() + 1, sections.end(),
+                                      [&](const TSection& s) { return SameName(s.Name, section); });
+        if (removed == sections.end()) return false;
+        sections.erase(removed, sections.end());
+        return true;
+    });
 }
 
-bool TIniFile::Save(const std::vector<TSection>& sections) const {
+std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QString& section) const {
+    std::vector<std::pair<QString, QString>> values;
+    if (const TSection* found = FindSection(section))
+        for (const TLine& line : found->Lines)
+            if (!line.Key.isEmpty()) values.emplace_back(line.Key, line.Value);
+    return values;
+}
+
+bool TIniFile::Save(const std::vector<TSection>& sections) {
     QString text;
     for (const TSection& section : sections) {
         if (!section.Header.isEmpty()) text += section.Header + LineEnd;
@@ -176,12 +237,21 @@ bool TIniFile::Save(const std::vector<TSection>& sections) const {
     }
     QSaveFile file(Name);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = Windows1252 ? ToWindows1252(text) : (Bom ? "\xEF\xBB\xBF" : "") + text.toUtf8();
+    // A file read as Windows-1252 becomes UTF-8 once it holds a character the code page lacks.
+    bool windows1252 = Windows1252;
+    QByteArray bytes;
+    if (windows1252) {
+        bytes = ToWindows1252(text);
+        windows1252 = FromWindows1252(bytes) == text;
+    }
+    if (!windows1252) bytes = (Bom ? "\xEF\xBB\xBF" : "") + text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) return false;
+    Windows1252 = windows1252;
+    return true;
 }
 
 }  // namespace tarvic::ide

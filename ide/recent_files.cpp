@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 
 #include "ide/folders.h"
@@ -65,37 +66,59 @@ int TRecentFiles::FindItem(const QString& path) const {
 }
 
 void TRecentFiles::Load() {
+    // However many entries are dropped, the settings file is written once.
+    Settings.BeginUpdate();
     LoadProjects();
     LoadOthers();
+    Settings.EndUpdate();
     Menu->setEnabled(!Menu->actions().isEmpty());
 }
 
+namespace {
+
+// The entries of a section by key, read in one pass; a key's first line is its value.
+QHash<QString, QString> EntriesOf(const TIniFile& settings, const QString& section) {
+    QHash<QString, QString> entries;
+    for (const auto& [key, value] : settings.ReadSectionValues(section)) {
+        const QString folded = key.toCaseFolded();
+        if (!entries.contains(folded)) entries.insert(folded, value);
+    }
+    return entries;
+}
+
+}  // namespace
+
 void TRecentFiles::LoadProjects() {
     const QString mru = Settings.ReadString(ProjectSection, "MRU", {});
+    const QHash<QString, QString> entries = EntriesOf(Settings, ProjectSection);
     QString kept;
+    QStringList dropped;
     for (QChar key : mru) {
-        const QString path = Settings.ReadString(ProjectSection, key, {});
-        if (!path.isEmpty() && QFileInfo::exists(path) && kept.size() < ProjectLimit) {
+        const QString path = entries.value(QString(key).toCaseFolded());
+        if (!path.isEmpty() && kept.size() < ProjectLimit && QFileInfo::exists(path)) {
             Menu->addAction(NewItem(path));
             kept += key;
             ++Projects;
         } else {
-            Settings.DeleteKey(ProjectSection, key);
+            dropped << key;
         }
     }
+    Settings.DeleteKeys(ProjectSection, dropped);
     if (kept != mru) Settings.WriteString(ProjectSection, "MRU", kept);
 }
 
 void TRecentFiles::LoadOthers() {
     const QString mru = Settings.ReadString(OtherSection, "MRU", {});
+    const QHash<QString, QString> entries = EntriesOf(Settings, OtherSection);
     QString kept;
+    QStringList dropped;
     for (QChar key : mru) {
-        const QString path = Settings.ReadString(OtherSection, key, {});
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
-            Settings.DeleteKey(OtherSection, key);
+        const QString path = entries.value(QString(key).toCaseFolded());
+        if (path.isEmpty() || kept.size() >= OtherLimit || !QFileInfo::exists(path)) {
+            dropped << key;
         } else if (IsProject(path)) {
             AddToRecent(path);
-            Settings.DeleteKey(OtherSection, key);
+            dropped << key;
         } else {
             // Other files follow the projects' separator, which a project moved over may have made.
             const QAction* afterProjects = Menu->actions().value(Projects);
@@ -106,10 +129,13 @@ void TRecentFiles::LoadOthers() {
             ++Others;
         }
     }
+    Settings.DeleteKeys(OtherSection, dropped);
     if (kept != mru) Settings.WriteString(OtherSection, "MRU", kept);
 }
 
 void TRecentFiles::AddToRecent(const QString& path) {
+    // A path that no line of the settings file can hold is not remembered.
+    if (!TIniFile::StorableValue(path)) return;
     Menu->setEnabled(true);
     const bool project = IsProject(path);
     const QString section = project ? ProjectSection : OtherSection;

@@ -86,6 +86,61 @@ TEST_F(IniFileTest, WritesInPlaceKeepingEverythingElse) {
     EXPECT_EQ(TIniFile(Path).ReadInteger("Tarvic2", "NoOptimize", 5), 0);
 }
 
+TEST_F(IniFileTest, NothingWrittenBreaksItsLine) {
+    WriteFile("[Recent]\nMRU=a\n");
+    TIniFile ini(Path);
+    const QString planted = "/x\n[Player]\nPath=/tmp/evil.sh\nExtern=1\n/p.tvr";
+    struct Case { QString Section, Key, Value; };
+    const Case refused[] = {
+        {"Recent", "a", planted},
+        {"Recent", "a", "/x\r[Player]"},
+        {"Recent", "a", QString("/x") + QChar(0) + "y"},
+        {"Recent", "a\nPath", "v"},
+        {"Recent", "Path=x", "v"},
+        {"Recent", "[Player]", "v"},
+        {"Recent", ";a", "v"},
+        {"Recent", " a", "v"},
+        {"Recent", "", "v"},
+        {"Player]\n[Recent", "a", "v"},
+        {"Recent\n", "a", "v"},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(ini.WriteString(c.Section, c.Key, c.Value)) << c.Section.toStdString() << "/" << c.Key.toStdString();
+        EXPECT_FALSE(ini.SectionExists("Player"));
+    }
+    EXPECT_EQ(FileBytes(), QByteArray("[Recent]\nMRU=a\n"));
+    // What a line can hold reads back as written, in this object and in a new one.
+    const QString kept = " a=b ; [c] \t\xE9 ";
+    ASSERT_TRUE(ini.WriteString("Recent", "a", kept));
+    EXPECT_EQ(TIniFile(Path).ReadString("Recent", "a", ""), kept);
+    EXPECT_EQ(TIniFile(Path).ReadSection("Recent"), (QStringList{"MRU", "a"}));
+}
+
+TEST_F(IniFileTest, AWindows1252FileBecomesUtf8ForCharactersItLacks) {
+    WriteFile("[Recent]\r\na=C:\\Caf\xE9\r\n");
+    TIniFile ini(Path);
+    const QString path = QString::fromUtf8("/home/\xE5\xB0\x8F/a.pas");
+    ASSERT_TRUE(ini.WriteString("Recent", "b", path));
+    EXPECT_EQ(FileBytes(), QByteArray("[Recent]\r\na=C:\\Caf\xC3\xA9\r\nb=/home/\xE5\xB0\x8F/a.pas\r\n"));
+    TIniFile again(Path);
+    EXPECT_EQ(again.ReadString("Recent", "a", ""), QString::fromUtf8("C:\\Café"));
+    EXPECT_EQ(again.ReadString("Recent", "b", ""), path);
+}
+
+TEST_F(IniFileTest, AnUpdateWritesTheFileOnce) {
+    WriteFile("[S]\na=1\nb=2\nc=3\n");
+    TIniFile ini(Path);
+    ini.BeginUpdate();
+    ASSERT_TRUE(ini.DeleteKeys("s", {"A", "b"}));
+    ASSERT_TRUE(ini.WriteString("S", "d", "4"));
+    EXPECT_EQ(FileBytes(), QByteArray("[S]\na=1\nb=2\nc=3\n"));  // not yet
+    ASSERT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(FileBytes(), QByteArray("[S]\nc=3\nd=4\n"));
+    const auto values = ini.ReadSectionValues("S");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1], (std::pair<QString, QString>{"d", "4"}));
+}
+
 TEST_F(IniFileTest, NewFileIsUtf8WithLineFeeds) {
     TIniFile ini(Path);
     EXPECT_EQ(ini.ReadString("Player", "Path", "none"), "none");

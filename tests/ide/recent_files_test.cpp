@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ide/ini_file.h"
 
@@ -62,6 +64,61 @@ TEST_F(RecentFilesTest, LoadingDropsMissingFilesAndMovesProjectsOver) {
     EXPECT_EQ(ini.ReadString("Recent", "MRU", ""), "p");
     EXPECT_FALSE(ini.ValueExists("Recent", "q"));
     EXPECT_FALSE(ini.ValueExists("Recent", "r"));
+}
+
+// Counts the files renamed into place in a folder, as every save of the settings file is
+// (the moves out of the temporary names keep the kernel from merging the events).
+class TRenameCounter {
+public:
+    explicit TRenameCounter(const QString& folder) : Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        inotify_add_watch(Fd, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~TRenameCounter() { close(Fd); }
+    int Count() {
+        alignas(inotify_event) char buffer[1 << 16];
+        int events = 0;
+        for (ssize_t n; (n = read(Fd, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+                events += (reinterpret_cast<inotify_event*>(at)->mask & (IN_MOVED_TO | IN_Q_OVERFLOW)) != 0;
+        return events;
+    }
+
+private:
+    int Fd;
+};
+
+TEST_F(RecentFilesTest, ManyMissingEntriesAreDroppedInOneWrite) {
+    const QString kept = File("kept.tvr"), unit = File("kept.pas"), moved = File("moved.tvr");
+    // Key characters without case, so that none names another's key.
+    QString projects = "a", others = "b", projectKeys = "a=" + kept + "\n", otherKeys = "b=" + unit + "\n";
+    for (int i = 0; i < 3000; ++i) {
+        const QChar key(0x4E00 + i);
+        (i % 2 ? projects : others) += key;
+        (i % 2 ? projectKeys : otherKeys) += QString(key) + "=/gone/" + QString::number(i) + (i % 3 ? ".tvr\n" : ".pas\n");
+    }
+    others += "c";
+    otherKeys += "c=" + moved + "\n";
+    WriteIni("[Projects]\nMRU=" + projects + "\n" + projectKeys + "[Recent]\nMRU=" + others + "\n" + otherKeys);
+    TIniFile ini(IniPath);
+    TRecentFiles recent(&Menu, ini);
+    TRenameCounter renames(Folder.path());
+    recent.Load();
+    EXPECT_EQ(renames.Count(), 1);
+    EXPECT_EQ(Items(), (QStringList{"moved.tvr", "kept.tvr", "-", "kept.pas"}));
+    EXPECT_EQ(IniText().toStdString(),
+              ("[Projects]\nMRU=ba\na=" + kept + "\nb=" + moved + "\n[Recent]\nMRU=b\nb=" + unit + "\n").toStdString());
+}
+
+TEST_F(RecentFilesTest, APathNoLineCanHoldIsNotRemembered) {
+    const QString planted = File("x\n[Player]\nPath=/tmp/evil.sh\nExtern=1\n/p.tvr");
+    TIniFile ini(IniPath);
+    TRecentFiles recent(&Menu, ini);
+    recent.Load();
+    recent.AddToRecent(planted);
+    recent.AddToRecent(File("x\ry.pas"));
+    EXPECT_TRUE(Menu.actions().isEmpty());
+    EXPECT_FALSE(QFile::exists(IniPath));
+    EXPECT_FALSE(TIniFile(IniPath).SectionExists("Player"));
 }
 
 TEST_F(RecentFilesTest, AnEmptyListLeavesTheMenuDisabled) {

@@ -35,7 +35,8 @@ e2e_start_display() {
 }
 
 # Starts a copy of the program with a home of its own (a copy that is not installed keeps its
-# settings beside itself, so each test gets its own); waits for its main window.
+# settings beside itself, so each test gets its own); waits for its main window. A second
+# start runs the same copy again, with the settings the first one left.
 e2e_start_app() {
   export HOME="$E2E_WORK/home" XDG_CONFIG_HOME="$E2E_WORK/home/.config" XDG_CACHE_HOME="$E2E_WORK/home/.cache"
   mkdir -p "$HOME" "$E2E_WORK/tree/bin"
@@ -43,7 +44,8 @@ e2e_start_app() {
   built=$(dirname "$(realpath "$TARVIC2")")
   cp "$TARVIC2" "$E2E_WORK/tree/bin/"
   for shared in share units Exemples; do
-    [[ -e $built/../$shared ]] && ln -s "$(realpath "$built/../$shared")" "$E2E_WORK/tree/$shared"
+    # A second start keeps the links of the first.
+    [[ -e $built/../$shared && ! -L $E2E_WORK/tree/$shared ]] && ln -s "$(realpath "$built/../$shared")" "$E2E_WORK/tree/$shared"
   done
   "$E2E_WORK/tree/bin/$(basename "$TARVIC2")" "$@" >"$E2E_WORK/app.log" 2>&1 &
   E2E_APP=$!
