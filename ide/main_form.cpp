@@ -255,6 +255,7 @@ void TMainForm::CreateClientArea() {
         popupTabs->popup(TabControl->mapToGlobal(at));
     });
     page->addWidget(TabControl);
+    CreateTabCommands();
     SynEdit1 = new QsciScintilla(TabPage);
     SynEdit1->setObjectName("SynEdit1");
     ConfigureEditor(SynEdit1);

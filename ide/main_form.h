@@ -166,6 +166,11 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateClientArea();
+    void CreateTabCommands();
+    void NextTab(int step);
+    void CloseTab(int index);
+    void TabMoved(int from, int to);
+    bool TabBarEvent(QEvent* event);
     QAction* NewAction(const QString& text, const QString& name, const QKeySequence& key = {});
     void UpdateCaption();
     void SetEditorModified(bool modified);

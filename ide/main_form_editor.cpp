@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabBar>
 
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
@@ -21,6 +22,7 @@ void TMainForm::InsertSnippet(const QString& before, const QString& after) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabControl && TabBarEvent(event)) return true;
     if (watched != SynEdit1 || event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(watched, event);
     lbError->hide();

@@ -16,4 +16,10 @@ void TOpenFiles::Delete(int index) {
     Entries.erase(Entries.begin() + index);
 }
 
+void TOpenFiles::Move(int from, int to) {
+    auto entry = std::move(Entries[static_cast<std::size_t>(from)]);
+    Entries.erase(Entries.begin() + from);
+    Entries.insert(Entries.begin() + to, std::move(entry));
+}
+
 }  // namespace tarvic::ide

@@ -40,6 +40,8 @@ public:
     TSourceFile* Object(int index) const { return Entries[static_cast<std::size_t>(index)].second.get(); }
     void Add(const QString& path, std::unique_ptr<TSourceFile> file);
     void Delete(int index);
+    // Moves the entry at from to position to, the entries between shifting by one.
+    void Move(int from, int to);
 
 private:
     std::vector<std::pair<QString, std::unique_ptr<TSourceFile>>> Entries;

@@ -2,6 +2,7 @@
 #include <Qsci/qscilexerpascal.h>
 
 #include <QMimeData>
+#include <QTest>
 #include <QTabBar>
 #include <QUrl>
 
@@ -204,6 +205,36 @@ TEST_F(MainFormTest, TheFirstFileOpenedInTheEmptyWindowShowsItsTab) {
     EXPECT_TRUE(Form->TabControl->isVisible());
     EXPECT_GT(Form->TabControl->height(), 10);
     EXPECT_GT(Form->TabControl->tabRect(0).width(), 10);
+}
+
+TEST_F(MainFormTest, TabsSwitchByKeysCloseByButtonOrMiddleClickAndMoveWithTheirFiles) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas"}) Form->OpenFile(Write(name, name));
+    const std::vector<std::pair<QKeyCombination, QString>> keys = {
+        {Qt::ControlModifier | Qt::Key_Tab, "a.pas"},  // from the last, round to the first
+        {Qt::ControlModifier | Qt::Key_PageDown, "b.pas"},
+        {Qt::ControlModifier | Qt::Key_PageUp, "a.pas"},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab, "d.pas"},
+    };
+    for (const auto& [key, active] : keys) {
+        QTest::keyClick(Form->SynEdit1, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(Active(), active) << QKeySequence(key).toString().toStdString();
+    }
+    // Dragging the first tab to the end takes its file, and its text, along.
+    Form->TabControl->moveTab(0, 3);
+    EXPECT_EQ(Tabs(), (QStringList{"b.pas", "c.pas", "d.pas", "a.pas"}));
+    EXPECT_EQ(Active(), "d.pas");
+    EXPECT_EQ(Form->SynEdit1->text(), "d.pas");
+    Form->TabControl->setCurrentIndex(3);
+    EXPECT_EQ(Form->SynEdit1->text(), "a.pas");
+    QWidget* close = Form->TabControl->tabButton(0, QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_EQ(Tabs(), (QStringList{"c.pas", "d.pas", "a.pas"}));
+    QTest::mouseClick(Form->TabControl, Qt::MiddleButton, {}, Form->TabControl->tabRect(1).center());
+    EXPECT_EQ(Tabs(), (QStringList{"c.pas", "a.pas"}));
+    EXPECT_TRUE(Form->Questions.isEmpty());
 }
 
 }  // namespace
