@@ -52,6 +52,13 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     r.GetSuffix = Op(getter);
     r.SetSuffix = Op(setter);
     Depth = depth;
+    // Inside a with the accessors are called on the with object, as every method named alone is.
+    Bytes withObject;
+    auto callObject = [&]() -> const Bytes& {
+        if (!object.empty()) return object;
+        if (withObject.empty()) withObject = WithObjectCode();
+        return withObject;
+    };
     if (implicit && !p->Writer) WithMemberTarget(r, p->MovieName);
     if (TVariable* field = AsVariable(p->Reader)) {
         Reference(field);
@@ -59,8 +66,7 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     } else if (TMethod* m = AsRoutine(p->Reader)) {
         Reference(m);
         r.ReadPrefix.clear();
-        r.GetSuffix = object.empty() ? Joined({args, PushInteger(count), State.Pool.CallFunctionCode(m->MemberName)})
-                                     : Joined({args, PushInteger(count), object, State.Pool.CallMethodCode(m->MemberName)});
+        r.GetSuffix = Joined({args, PushInteger(count), callObject(), State.Pool.CallMethodCode(m->MemberName)});
     } else if (p->Reader) {
         Error("C2905", "todo");
     }
@@ -72,8 +78,7 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     } else if (TMethod* m = AsRoutine(p->Writer)) {
         Reference(m);
         r.AssignPrefix.clear();
-        r.SetSuffix = object.empty() ? Joined({args, PushInteger(count + 1), State.Pool.CallFunctionCode(m->MemberName)})
-                                     : Joined({args, PushInteger(count + 1), object, State.Pool.CallMethodCode(m->MemberName)});
+        r.SetSuffix = Joined({args, PushInteger(count + 1), callObject(), State.Pool.CallMethodCode(m->MemberName)});
         r.SetSuffix += static_cast<char>(act::Pop);
     } else if (p->Writer) {
         Error("C2905", "todo");

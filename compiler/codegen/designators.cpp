@@ -25,6 +25,14 @@ Bytes TCompiler::ImplicitObjectCode() {
     return PushRegister(1);
 }
 
+// The object a method named alone is called on: the current object, or the object of the
+// with whose scope the name was found in, so that the method runs as that object's own
+// (its inherited calls then reach the ancestors of that object's class).
+Bytes TCompiler::MethodObjectCode() {
+    Bytes object = ImplicitObjectCode();
+    return object.empty() ? WithObjectCode() : object;
+}
+
 Bytes TCompiler::ConstantCode(const TConstantValue& value) {
     switch (value.ValueKind) {
     case TConstantValue::Integer:
@@ -393,8 +401,8 @@ Bytes TCompiler::CallByName(TMethod* routine) {
     }
     if (routine->ExternalPath.empty() || routine->ExternalByte >= 0) {
         if (routine->OwnerClass) {
-            const Bytes object = ImplicitObjectCode();
-            return CompileCall(routine, object.empty() ? nullptr : &object);
+            const Bytes object = MethodObjectCode();
+            return CompileCall(routine, &object);
         }
         return CompileCall(routine, nullptr);
     }

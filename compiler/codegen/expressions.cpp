@@ -396,6 +396,7 @@ TExpression TCompiler::CompileNameFactor() {
         auto* p = static_cast<TProperty*>(symbol);
         NextToken();
         Reference(p);
+        const int depth = Depth;  // where the property was found; arguments look up names of their own
         const Bytes object = ImplicitObjectCode();
         if (TVariable* field = AsVariable(p->Reader)) {
             State.TokenSymbol = field;
@@ -405,9 +406,9 @@ TExpression TCompiler::CompileNameFactor() {
             Reference(getter);
             int count = 0;
             const Bytes args = CompileArguments(getter->Prototype, count);
-            // Inside a with the reader is found through the with object, as every method named alone is.
-            const Bytes call = object.empty() ? State.Pool.CallFunctionCode(getter->MemberName)
-                                              : object + State.Pool.CallMethodCode(getter->MemberName);
+            Depth = depth;
+            // Inside a with the reader is called on the with object, as every method named alone is.
+            const Bytes call = (object.empty() ? WithObjectCode() : object) + State.Pool.CallMethodCode(getter->MemberName);
             e = {Joined({args, PushInteger(count), call}), p->PropType};
         } else if (p->Reader) {
             Error("C1603", "Unknow getter");

@@ -487,8 +487,8 @@ Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
             r.Readable = r.Assignable = true;
             return CompleteAssignmentOrCall(r);
         }
-        const Bytes object = ImplicitObjectCode();
-        return CompileCall(routine, object.empty() ? nullptr : &object) + Op(act::Pop);
+        const Bytes object = MethodObjectCode();
+        return CompileCall(routine, &object) + Op(act::Pop);
     }
     if (Kind == tk::Assign) {
         if (routine != Frame->Routine) Error("C4527", "Unexpected assign");

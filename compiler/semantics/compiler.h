@@ -146,6 +146,7 @@ public:
 
     // Designators and calls.
     Bytes ImplicitObjectCode();
+    Bytes MethodObjectCode();
     void CompileInstance(TInstance& r);
     void VariableInstance(TVariable* v, TInstance& r, bool selectors = true);
     Bytes VariableReadCode(TVariable* v);
