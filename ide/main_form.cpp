@@ -32,6 +32,7 @@
 #include "ide/info_bulle.h"
 #include "ide/ini_file.h"
 #include "ide/recent_files.h"
+#include "ide/trace_list.h"
 #include "ide/translation.h"
 #include "ide/version_check.h"
 
@@ -295,10 +296,10 @@ void TMainForm::CreateClientArea() {
     connect(lbWarnings, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         Guarded([this, item] { lbWarningsClick(lbWarnings->row(item)); });
     });
-    lbOutput = new QListWidget(Splitter);
+    lbOutput = new TTraceView(Splitter);
     lbOutput->setObjectName("lbOutput");
-    lbOutput->setUniformItemSizes(true);
     lbOutput->hide();
+    connect(lbOutput, &TTraceView::LinesShown, this, [this] { ShowPane(lbOutput); });
     Splitter->setStretchFactor(0, 4);
     setCentralWidget(client);
     setAcceptDrops(true);

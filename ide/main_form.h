@@ -29,6 +29,7 @@ class QsciScintilla;
 namespace tarvic::ide {
 
 class TFindDialog;
+class TTraceView;
 class THTMLForm;
 class TIniFile;
 class TOptionsForm;
@@ -124,7 +125,7 @@ public:
     QLabel* lbError = nullptr;
     QSplitter* Splitter = nullptr;
     QListWidget* lbWarnings = nullptr;
-    QListWidget* lbOutput = nullptr;
+    TTraceView* lbOutput = nullptr;
     TFindDialog* FindDialog1 = nullptr;
     QMenu* mnuRecent = nullptr;
     QMenu* mnuSamples = nullptr;

@@ -11,6 +11,7 @@
 
 #include "ide/compile_call.h"
 #include "ide/main_form.h"
+#include "ide/trace_list.h"
 
 namespace tarvic::ide {
 
@@ -66,7 +67,7 @@ void TMainForm::mnuCompileClick(QAction* command) {
         Warnings.clear();
         lbWarnings->hide();
         if (run) {
-            lbOutput->clear();
+            lbOutput->Clear();
             lbOutput->hide();
         }
         const TCompileOutcome outcome = CompileInEnvironment(
@@ -160,7 +161,7 @@ void TMainForm::ApplicationIdle() {
     if (outcome.Status == TCompileStatus::MovieWritten) {
         Movie = outcome.Movie;
         MovieFileName = QString::fromStdString(outcome.MoviePath);
-        lbOutput->clear();
+        lbOutput->Clear();
         ShowMovie();
     } else if (outcome.Status != TCompileStatus::MovieBuilt) {
         lbError->setText(QString::fromStdString(outcome.Error.Message));
@@ -170,9 +171,7 @@ void TMainForm::ApplicationIdle() {
 }
 
 void TMainForm::AddTraceLine(const QString& line) {
-    lbOutput->addItem(line);
-    ShowPane(lbOutput);
-    lbOutput->scrollToBottom();
+    lbOutput->Add(line);
 }
 
 }  // namespace tarvic::ide
