@@ -112,8 +112,8 @@ std::string FindUnitsFolder(const std::string& programFolder) {
     return {};
 }
 
-bool ReadSourceFile(const std::string& path, std::string& text, std::string& reason) {
-    auto contents = ReadRegularFile(path, reason);
+bool ReadSourceFile(const std::string& path, std::string& text, std::string& reason, std::size_t limit) {
+    auto contents = ReadRegularFile(path, reason, limit);
     if (contents) text = std::move(contents->Data);
     return contents.has_value();
 }

@@ -2,6 +2,8 @@
 // compiler, the environment and the tests of callers include this header and no other.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,10 @@ std::string FindUnitsFolder(const std::string& programFolder);
 
 // Reads a program or unit file as the compiler reads the files of a compile: a regular file
 // only, and without waiting on a device or a pipe. On failure text is untouched and reason
-// says why ("is a folder", "not a regular file" or the system's reason).
-bool ReadSourceFile(const std::string& path, std::string& text, std::string& reason);
+// says why ("is a folder", "not a regular file", "larger than N MB" for a file of more than
+// limit bytes, or the system's reason).
+bool ReadSourceFile(const std::string& path, std::string& text, std::string& reason,
+                    std::size_t limit = SIZE_MAX);
 
 // The compile entry with the environment's five arguments: fileName and its editor lines,
 // Run, Debug and Obfuscate, with the options and the warnings list (emptied by the caller)

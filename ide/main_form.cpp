@@ -346,6 +346,10 @@ void TMainForm::FormCreate(const QStringList& arguments) {
     if (!PlayerPath.isEmpty() && !QFileInfo(PlayerPath).isFile()) PlayerPath.clear();
     if (!PlayerPath.isEmpty()) mnuUsePlayer->setChecked(IniFile->ReadInteger("Player", "Extern", 0) == 1);
     mnuAutoRefresh->setChecked(IniFile->ReadInteger("Player", "Refresh", 0) == 1);
+    // Coming back from another program: the active file may have been changed there.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) Guarded([this] { CheckDiskChange(); });
+    });
 }
 
 void TMainForm::EnableCommands(bool on) {

@@ -78,6 +78,8 @@ public:
     void ApplicationIdle();
     void AddToRecent(const QString& path);
     bool FormCloseQuery();
+    // When another program changed the active tab's file, offers to reload it or keep the text.
+    void CheckDiskChange();
 
     // Command handlers.
     void btNewClick();
@@ -197,6 +199,8 @@ private:
     TPlayer Player;
     QString InitialDialogFolder;
     TTextEncoding PendingEncoding;  // of the file just loaded, for the tab AddTab makes
+    TDiskState PendingDisk;
+    bool CheckingDisk = false;  // a question about a changed file is open
     bool ForcedModified = false;  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QTabBar>
 
@@ -71,6 +72,29 @@ void TMainForm::LoadIntoEditor(const QString& path) {
     TextUnedited();
     SetEditorModified(false);
     PendingEncoding = loaded.Encoding;
+    PendingDisk = loaded.Disk;
+}
+
+void TMainForm::CheckDiskChange() {
+    if (!CurrentFile || CheckingDisk || QApplication::activeModalWidget()) return;
+    const std::optional<TDiskState> changed = ChangedOnDisk(FileName, CurrentFile->Disk);
+    if (!changed) return;
+    const QScopedValueRollback asking(CheckingDisk, true);
+    CurrentFile->Disk = *changed;  // asked once for each change
+    if (Ask(QString("Le fichier \"%1\" a été modifié par un autre programme.\n"
+                    "Le recharger ? (Non garde le texte de l'éditeur.)").arg(FileName),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        SetEditorModified(true);  // the text is no longer the file's
+        return;
+    }
+    int line = 0, index = 0;
+    SynEdit1->getCursorPosition(&line, &index);
+    const int top = SynEdit1->firstVisibleLine();
+    LoadIntoEditor(FileName);
+    CurrentFile->Encoding = std::exchange(PendingEncoding, {});
+    CurrentFile->Disk = std::exchange(PendingDisk, {});
+    SetCaret(line, index);
+    SynEdit1->setFirstVisibleLine(top);
 }
 
 void TMainForm::OpenFile(const QString& path) {
@@ -108,8 +132,8 @@ void TMainForm::OpenFile(const QString& path) {
 void TMainForm::AddTab() {
     auto file = std::make_unique<TSourceFile>();
     file->Document = SynEdit1->document();
-    file->Encoding = PendingEncoding;
-    PendingEncoding = TTextEncoding{};
+    file->Encoding = std::exchange(PendingEncoding, {});
+    file->Disk = std::exchange(PendingDisk, {});
     CurrentFile = file.get();
     CurrentFile->TabIndex = OpenFiles.Count();
     OpenFiles.Add(FileName, std::move(file));
@@ -171,6 +195,7 @@ void TMainForm::TabControlChange() {
     FileName = OpenFiles.Path(selected);
     CurrentFile = OpenFiles.Object(selected);
     RestoreEditorState();
+    CheckDiskChange();
 }
 
 void TMainForm::mnuCloseClick() {
@@ -211,7 +236,7 @@ QMessageBox::StandardButton TMainForm::AskSave() {
 
 bool TMainForm::SaveTo(const QString& path) {
     const TTextEncoding encoding = CurrentFile ? CurrentFile->Encoding : TTextEncoding{};
-    const QString failure = WriteTextFile(path, SynEdit1->text(), encoding);
+    const QString failure = WriteTextFile(path, SynEdit1->text(), encoding, CurrentFile ? &CurrentFile->Disk : nullptr);
     if (failure.isEmpty()) return true;
     if (Ask(QString("Impossible d'enregistrer \"%1\" : %2\nEnregistrer sous un autre nom ?").arg(path, failure),
             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
@@ -225,6 +250,12 @@ bool TMainForm::mnuSaveClick() {
         if (chosen.isEmpty()) return false;
         FileName = chosen;
     }
+    // Another program's version of the file is replaced only when the user says so.
+    if (CurrentFile && ChangedOnDisk(FileName, CurrentFile->Disk) &&
+        Ask(QString("Le fichier \"%1\" a été modifié par un autre programme depuis son ouverture.\n"
+                    "Le remplacer par le texte de l'éditeur ?").arg(FileName),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
     if (!SaveTo(FileName)) return false;
     SetEditorModified(false);
     RefreshPending = false;
@@ -239,6 +270,7 @@ bool TMainForm::mnuSaveAsClick() {
     if (full != FileName) {
         OpenFiles.SetPath(CurrentFile->TabIndex, full);
         FileName = full;
+        CurrentFile->Disk = {};  // the dialog asked before replacing a file of that name
         TabControl->setTabText(CurrentFile->TabIndex, QFileInfo(FileName).fileName());
         UpdateCaption();
         AddToRecent(FileName);

@@ -22,6 +22,7 @@ struct TSourceFile {
     bool Modified = false;
     int TabIndex = 0;
     TTextEncoding Encoding;  // how the file is written back
+    TDiskState Disk;         // the file as last read or saved, to see another program's changes
     // The tab's own editor document: its text, undo history, markers and fold levels, shown
     // in the one editor while the tab is active.
     QsciDocument Document;

@@ -2,6 +2,7 @@
 // or a pipe that has no end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,9 +21,11 @@ struct TFileContents {
     TFileIdentity Identity;
 };
 
-// The whole file at path, or nothing with reason set: "is a folder", "not a regular file"
-// or the system's reason.
-std::optional<TFileContents> ReadRegularFile(const std::string& path, std::string& reason);
+// The whole file at path, or nothing with reason set: "is a folder", "not a regular file",
+// "larger than N MB" (a file of more than limit bytes, never read past the limit) or the
+// system's reason.
+std::optional<TFileContents> ReadRegularFile(const std::string& path, std::string& reason,
+                                             std::size_t limit = SIZE_MAX);
 
 // The file path names (following links), or nothing when it does not exist.
 std::optional<TFileIdentity> IdentityOf(const std::string& path);
