@@ -77,7 +77,8 @@ TMainForm::TMainForm(const TFolders& folders, QWidget* parent)
     InitResources();
     setObjectName("MainForm");
     setWindowTitle("Tarvic 2");
-    setWindowIcon(QIcon(":/tarvic2/tarvic2.svg"));
+    // The program's icon, which the about box and the balloon show too.
+    QApplication::setWindowIcon(QIcon(":/tarvic2/tarvic2.svg"));
     resize(800, 560);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -104,50 +105,55 @@ void TMainForm::CreateActions() {
     auto on = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
-    btNew = NewAction("Nouveau", "btNew", QKeySequence("Ctrl+N"));
+    btNew = NewAction("&Nouveau", "btNew", QKeySequence("Ctrl+N"));
     btNew->setIcon(ToolIcon("document-new", QStyle::SP_FileIcon));
     on(btNew, &TMainForm::btNewClick);
-    mnuNewTVR = NewAction("Projet Tarvic", "mnuNewTVR");
+    mnuNewTVR = NewAction("&Projet Tarvic", "mnuNewTVR");
     on(mnuNewTVR, &TMainForm::mnuNewTVRClick);
-    mnuNewPAS = NewAction("Unité Tarvic", "mnuNewPAS");
+    mnuNewPAS = NewAction("&Unité Tarvic", "mnuNewPAS");
     on(mnuNewPAS, &TMainForm::mnuNewPASClick);
-    mnuOpen = NewAction("Ouvrir...", "mnuOpen", QKeySequence("Ctrl+O"));
+    mnuOpen = NewAction("&Ouvrir...", "mnuOpen", QKeySequence("Ctrl+O"));
     mnuOpen->setToolTip("Ouvrir");
     mnuOpen->setIcon(ToolIcon("document-open", QStyle::SP_DialogOpenButton));
     on(mnuOpen, &TMainForm::mnuOpenClick);
-    mnuSave = NewAction("Enregistrer", "mnuSave", QKeySequence("Ctrl+S"));
+    mnuSave = NewAction("&Enregistrer", "mnuSave", QKeySequence("Ctrl+S"));
     mnuSave->setIcon(ToolIcon("document-save", QStyle::SP_DialogSaveButton));
     connect(mnuSave, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveClick(); }); });
-    mnuSaveAs = NewAction("Enregistrer sous...", "mnuSaveAs");
+    mnuSaveAs = NewAction("Enregistrer &sous...", "mnuSaveAs");
     connect(mnuSaveAs, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveAsClick(); }); });
-    mnuClose = NewAction("Fermer", "mnuClose", QKeySequence("Ctrl+F4"));
+    mnuClose = NewAction("&Fermer", "mnuClose", QKeySequence("Ctrl+F4"));
     on(mnuClose, &TMainForm::mnuCloseClick);
-    ppmClose = NewAction("Fermer", "ppmClose");
+    ppmClose = NewAction("&Fermer", "ppmClose");
     on(ppmClose, &TMainForm::mnuCloseClick);
-    mnuQuit = NewAction("Quitter", "mnuQuit", QKeySequence("Alt+F4"));
+    mnuQuit = NewAction("&Quitter", "mnuQuit", QKeySequence("Alt+F4"));
     connect(mnuQuit, &QAction::triggered, this, &QWidget::close);
 
-    mnuUndo = NewAction("Récupérer", "mnuUndo");
+    mnuUndo = NewAction("&Récupérer", "mnuUndo", QKeySequence::Undo);
     mnuUndo->setToolTip("Annuler");
     mnuUndo->setIcon(ToolIcon("edit-undo", QStyle::SP_ArrowBack));
-    mnuRedo = NewAction("Refaire", "mnuRedo");
+    mnuRedo = NewAction("R&efaire", "mnuRedo", QKeySequence("Ctrl+Y"));
     mnuRedo->setToolTip("Rétablier");
     mnuRedo->setIcon(ToolIcon("edit-redo", QStyle::SP_ArrowForward));
-    mnuCut = NewAction("Couper", "mnuCut");
-    mnuCopy = NewAction("Copier", "mnuCopy");
-    mnuPaste = NewAction("Coller", "mnuPaste");
-    mnuSearch = NewAction("Rechercher...", "mnuSearch");
+    mnuCut = NewAction("Co&uper", "mnuCut", QKeySequence::Cut);
+    mnuCopy = NewAction("&Copier", "mnuCopy", QKeySequence::Copy);
+    mnuPaste = NewAction("C&oller", "mnuPaste", QKeySequence::Paste);
+    mnuSearch = NewAction("Rec&hercher...", "mnuSearch", QKeySequence("Ctrl+F"));
     on(mnuSearch, &TMainForm::mnuSearchClick);
-    mnuHTML = NewAction("Code HTML", "mnuHTML");
+    mnuHTML = NewAction("Code H&TML", "mnuHTML");
     on(mnuHTML, &TMainForm::mnuHTMLClick);
+    // Zoom: Ctrl++ as keyboards send it (with Shift, or on the keypad), Ctrl+- and Ctrl+0.
+    mnuZoomIn = NewAction("&Zoom avant", "mnuZoomIn");
+    mnuZoomIn->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+Shift++"), QKeySequence("Ctrl+=")});
+    mnuZoomOut = NewAction("Zoo&m arrière", "mnuZoomOut", QKeySequence("Ctrl+-"));
+    mnuZoomReset = NewAction("Taille &normale", "mnuZoomReset", QKeySequence("Ctrl+0"));
 
-    mnuCompile = NewAction("Compiler", "mnuCompile", QKeySequence("Ctrl+F9"));
+    mnuCompile = NewAction("&Compiler", "mnuCompile", QKeySequence("Ctrl+F9"));
     mnuCompile->setData(0);
-    mnuRun = NewAction("Exécuter", "mnuRun", QKeySequence("F9"));
+    mnuRun = NewAction("E&xécuter", "mnuRun", QKeySequence("F9"));
     mnuRun->setData(1);
     mnuRun->setToolTip("Executer");
     mnuRun->setIcon(ToolIcon("media-playback-start", QStyle::SP_MediaPlay));
-    mnuDebug = NewAction("Debug", "mnuDebug");
+    mnuDebug = NewAction("&Debug", "mnuDebug");
     mnuDebug->setData(1);
     // The Debug item is hidden, and a hidden action takes no keys: its shortcut lives apart.
     mnuDebugKey = NewAction("Debug", "mnuDebugKey", QKeySequence("Shift+F9"));
@@ -156,41 +162,41 @@ void TMainForm::CreateActions() {
     for (QAction* command : {mnuCompile, mnuRun, mnuDebug, mnuDebugKey})
         connect(command, &QAction::triggered, this,
                 [this, command] { Guarded([this, command] { mnuCompileClick(command); }); });
-    mnuAutoRefresh = NewAction("Actualiser automatiquement", "mnuAutoRefresh");
+    mnuAutoRefresh = NewAction("&Actualiser automatiquement", "mnuAutoRefresh");
     mnuAutoRefresh->setCheckable(true);
-    mnuUsePlayer = NewAction("Utiliser le player Flash externe", "mnuUsePlayer");
+    mnuUsePlayer = NewAction("&Utiliser le player Flash externe", "mnuUsePlayer");
     mnuUsePlayer->setCheckable(true);
     on(mnuUsePlayer, &TMainForm::mnuUsePlayerClick);
-    mnuObfusc = NewAction("Obfusquer le code", "mnuObfusc");
+    mnuObfusc = NewAction("&Obfusquer le code", "mnuObfusc");
     mnuObfusc->setCheckable(true);
-    mnuOptions = NewAction("Préférences...", "mnuOptions");
+    mnuOptions = NewAction("&Préférences...", "mnuOptions");
     on(mnuOptions, &TMainForm::mnuOptionsClick);
 
-    Siteweb1 = NewAction("Site web...", "Siteweb1");
+    Siteweb1 = NewAction("&Site web...", "Siteweb1");
     connect(Siteweb1, &QAction::triggered, this, [this] { OpenAddress(common::WebSiteAddress); });
-    Forumweb1 = NewAction("Forum web...", "Forumweb1");
+    Forumweb1 = NewAction("&Forum web...", "Forumweb1");
     connect(Forumweb1, &QAction::triggered, this, [this] { OpenAddress(common::ForumAddress); });
-    mnuAbout = NewAction("A Propos...", "mnuAbout");
+    mnuAbout = NewAction("&A Propos...", "mnuAbout");
     on(mnuAbout, &TMainForm::mnuAboutClick);
 }
 
 void TMainForm::CreateMenus() {
-    QMenu* file = menuBar()->addMenu("Fichier");
+    QMenu* file = menuBar()->addMenu("&Fichier");
     file->setObjectName("mnuFile");
-    QMenu* newMenu = file->addMenu("Nouveau");
+    QMenu* newMenu = file->addMenu("&Nouveau");
     newMenu->setObjectName("mnuNew");
     newMenu->addActions({mnuNewTVR, mnuNewPAS});
     file->addAction(mnuOpen);
-    mnuRecent = file->addMenu("Fichiers récents");
+    mnuRecent = file->addMenu("Fichiers &récents");
     mnuRecent->setObjectName("mnuRecent");
-    mnuSamples = file->addMenu("Exemples");
+    mnuSamples = file->addMenu("E&xemples");
     mnuSamples->setObjectName("mnuSamples");
     file->addSeparator();
     file->addActions({mnuSave, mnuSaveAs, mnuClose});
     file->addSeparator();
     file->addAction(mnuQuit);
 
-    QMenu* edit = menuBar()->addMenu("Edition");
+    QMenu* edit = menuBar()->addMenu("&Edition");
     edit->setObjectName("mnuEdit");
     edit->addActions({mnuUndo, mnuRedo});
     edit->addSeparator();
@@ -199,8 +205,10 @@ void TMainForm::CreateMenus() {
     edit->addAction(mnuSearch);
     edit->addSeparator();
     edit->addAction(mnuHTML);
+    edit->addSeparator();
+    edit->addActions({mnuZoomIn, mnuZoomOut, mnuZoomReset});
 
-    QMenu* flash = menuBar()->addMenu("Flash");
+    QMenu* flash = menuBar()->addMenu("F&lash");
     flash->setObjectName("mnuFlash");
     flash->addActions({mnuCompile, mnuRun, mnuDebug});
     flash->addSeparator();
@@ -208,7 +216,7 @@ void TMainForm::CreateMenus() {
     flash->addSeparator();
     flash->addAction(mnuOptions);
 
-    QMenu* help = menuBar()->addMenu("?");
+    QMenu* help = menuBar()->addMenu("&?");
     help->setObjectName("mnuHelp");
     help->addActions({Siteweb1, Forumweb1});
     help->addSeparator();
@@ -279,6 +287,9 @@ void TMainForm::CreateClientArea() {
     connect(mnuCut, &QAction::triggered, SynEdit1, &QsciScintilla::cut);
     connect(mnuCopy, &QAction::triggered, SynEdit1, &QsciScintilla::copy);
     connect(mnuPaste, &QAction::triggered, SynEdit1, &QsciScintilla::paste);
+    connect(mnuZoomIn, &QAction::triggered, SynEdit1, [this] { SynEdit1->zoomIn(); });
+    connect(mnuZoomOut, &QAction::triggered, SynEdit1, [this] { SynEdit1->zoomOut(); });
+    connect(mnuZoomReset, &QAction::triggered, SynEdit1, [this] { SynEdit1->zoomTo(0); });
     // After a paste the editor repaints itself entirely.
     connect(mnuPaste, &QAction::triggered, SynEdit1->viewport(), qOverload<>(&QWidget::update));
     page->addWidget(SynEdit1, 1);
@@ -354,7 +365,7 @@ void TMainForm::FormCreate(const QStringList& arguments) {
 
 void TMainForm::EnableCommands(bool on) {
     for (QAction* command : {mnuSave, mnuUndo, mnuRedo, mnuRun, mnuClose, mnuCut, mnuCopy, mnuPaste,
-                             mnuSearch, mnuHTML, mnuCompile})
+                             mnuSearch, mnuHTML, mnuCompile, mnuZoomIn, mnuZoomOut, mnuZoomReset})
         command->setEnabled(on);
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "compiler/movie/movie.h"
 #include "compiler/semantics/compile_options.h"
@@ -134,6 +135,7 @@ public:
     QMenu* popupTabs = nullptr;
     QAction *btNew, *mnuNewTVR, *mnuNewPAS, *mnuOpen, *mnuSave, *mnuSaveAs, *mnuClose, *mnuQuit;
     QAction *mnuUndo, *mnuRedo, *mnuCut, *mnuCopy, *mnuPaste, *mnuSearch, *mnuHTML;
+    QAction *mnuZoomIn, *mnuZoomOut, *mnuZoomReset;
     QAction *mnuCompile, *mnuRun, *mnuDebug, *mnuDebugKey, *mnuAutoRefresh, *mnuUsePlayer,
         *mnuObfusc, *mnuOptions;
     QAction *Siteweb1, *Forumweb1, *mnuAbout, *ppmClose;
@@ -193,6 +195,9 @@ private:
     void Guarded(const std::function<void()>& command);
     void QueueIdle();
     TCompileCall MakeCompileCall(bool run, bool debug, bool obfuscate) const;
+    // A compile command on the active file (none without one): run writes the movie, show
+    // also shows it.
+    std::optional<TCompileStatus> CompileCommand(bool run, bool debug, bool show);
 
     TFolders Folders;
     TPreview Preview;

@@ -63,20 +63,26 @@ TCompileCall TMainForm::MakeCompileCall(bool run, bool debug, bool obfuscate) co
 
 void TMainForm::mnuCompileClick(QAction* command) {
     const bool run = command->data().toInt() == 1;
+    CompileCommand(run, command == mnuDebug || command == mnuDebugKey, run);
+}
+
+std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bool show) {
+    std::optional<TCompileStatus> status;
     if (!FileName.isEmpty()) {
         Warnings.clear();
         lbWarnings->hide();
-        if (run) {
+        if (show) {
             lbOutput->Clear();
             lbOutput->hide();
         }
-        const TCompileOutcome outcome = CompileInEnvironment(
-            MakeCompileCall(run, command == mnuDebug || command == mnuDebugKey, mnuObfusc->isChecked()), Warnings);
+        const TCompileOutcome outcome =
+            CompileInEnvironment(MakeCompileCall(run, debug, mnuObfusc->isChecked()), Warnings);
+        status = outcome.Status;
         if (outcome.Status == TCompileStatus::MovieBuilt || outcome.Status == TCompileStatus::MovieWritten) {
             Movie = outcome.Movie;
             if (run) {
                 MovieFileName = QString::fromStdString(outcome.MoviePath);
-                ShowMovie();
+                if (show) ShowMovie();
             }
         } else {
             // The error's file is opened first, then the caret goes to its place.
@@ -89,6 +95,7 @@ void TMainForm::mnuCompileClick(QAction* command) {
         }
     }
     ShowWarnings();
+    return status;
 }
 
 void TMainForm::lbWarningsClick(int item) {

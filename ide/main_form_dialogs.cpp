@@ -1,6 +1,7 @@
 // The main window's dialogs: the options, the new project, the HTML code and the about box.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "ide/about_box.h"
@@ -23,6 +24,10 @@ bool TMainForm::AskNewProject(TNewProjectFields& fields) {
 }
 
 void TMainForm::mnuHTMLClick() {
+    // Before the first Run the active program is compiled and its movie written, not shown.
+    if (MovieFileName.isEmpty() && CompileCommand(true, false, false) == TCompileStatus::UnitChecked)
+        ShowMessage(QString("\"%1\" est une unité : le code HTML est celui de l'animation d'un projet (.tvr).")
+                        .arg(QFileInfo(FileName).fileName()));
     if (MovieFileName.isEmpty()) return;
     if (!HTMLForm) HTMLForm = new THTMLForm(this);  // kept, so that its header tick lasts the run
     HTMLForm->ShowFor(MovieFileName, Movie.FrameWidth, Movie.FrameHeight);

@@ -41,12 +41,16 @@ bool OnToolBar(const QAction* action) {
 
 void TranslateAction(QAction* action) {
     if (action->isSeparator()) return;
+    // The hint is read before the text changes, since a hint not set apart follows the text.
+    const QString hint = OnToolBar(action) ? action->toolTip() : QString();
+    // Looked up without its mnemonic; a translation brings its own ("&File"), and an item
+    // with none keeps the French text's.
     const QString menuText = action->text().remove('&');
-    if (!menuText.isEmpty() && menuText != "-") action->setText(TranslateText(menuText, "Menu"));
-    if (OnToolBar(action)) {
-        const QString hint = action->toolTip();
-        if (!hint.isEmpty()) action->setToolTip(TranslateText(hint, "Buttons"));
+    if (!menuText.isEmpty() && menuText != "-") {
+        const QString translated = TranslateText(menuText, "Menu");
+        if (translated != menuText) action->setText(translated);
     }
+    if (!hint.isEmpty()) action->setToolTip(TranslateText(hint, "Buttons"));
 }
 
 void TranslateControl(QWidget* control) {

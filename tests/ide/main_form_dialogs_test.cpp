@@ -60,7 +60,11 @@ TEST(MainFormOptions, TheDefaultsChangeTheNextCompileAndTheFileButNotTheMenuTick
 }  // namespace
 }  // namespace tarvic::ide
 
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -85,9 +89,11 @@ TEST(MainFormLanguage, EveryWindowTranslatesFromTheLanguageFile) {
     OpenLanguageFile(TARVIC_BINARY_DIR "/bin/Tarvic2.en_US");
     {
         TMainForm form(folders);
-        EXPECT_EQ(MenuTitles(form), (QStringList{"File", "Edit", "Flash", "?"}));
+        // The mnemonics come from the file, whose keys are the texts without them.
+        EXPECT_EQ(MenuTitles(form), (QStringList{"&File", "&Edit", "F&lash", "&?"}));
         EXPECT_EQ(form.mnuRedo->toolTip(), "Undo");
-        EXPECT_EQ(form.mnuQuit->text(), "Quit");
+        EXPECT_EQ(form.mnuQuit->text(), "&Quit");
+        EXPECT_EQ(form.btNew->toolTip(), "New");  // its French hint "Nouveau", translated
         EXPECT_EQ(TOptionsForm(&form, {}, "", false).windowTitle(), "Default options");
         EXPECT_EQ(TProjectForm(&form).windowTitle(), "New project");
         EXPECT_EQ(THTMLForm(&form).bntClose->text(), "Close");
@@ -96,11 +102,47 @@ TEST(MainFormLanguage, EveryWindowTranslatesFromTheLanguageFile) {
     OpenLanguageFile(folder.filePath("Tarvic2.fr_FR"));
     {
         TMainForm form(folders);
-        EXPECT_EQ(MenuTitles(form), (QStringList{"Fichier", "Edition", "Flash", "?"}));
+        EXPECT_EQ(MenuTitles(form), (QStringList{"&Fichier", "&Edition", "F&lash", "&?"}));
         EXPECT_EQ(form.mnuRedo->toolTip(), QString::fromUtf8("Rétablier"));
         EXPECT_EQ(TOptionsForm(&form, {}, "", false).cbNoOptimize->text(),
                   QString::fromUtf8("Désactiver l'optimisation de code"));
     }
+}
+
+// Every menu and item can be reached by Alt and a letter, in French and in the shipped English:
+// no two items of one menu share their letter.
+TEST(MainFormLanguage, EveryMenuItemHasAMnemonicOfItsOwn) {
+    QTemporaryDir folder;
+    const TFolders folders{folder.path() + "/", folder.path() + "/", folder.path() + "/", false};
+    for (const QString& language : {folder.filePath("Tarvic2.fr_FR"), QString(TARVIC_BINARY_DIR "/bin/Tarvic2.en_US")}) {
+        OpenLanguageFile(language);
+        TMainForm form(folders);
+        std::vector<QList<QAction*>> menus{form.menuBar()->actions()};
+        for (QAction* menu : form.menuBar()->actions()) menus.push_back(menu->menu()->actions());
+        for (const QList<QAction*>& items : menus) {
+            QSet<QChar> letters;
+            for (QAction* item : items) {
+                if (item->isSeparator()) continue;
+                const qsizetype amp = item->text().indexOf('&');
+                ASSERT_TRUE(amp >= 0 && amp + 1 < item->text().size()) << item->text().toStdString();
+                const QChar letter = item->text()[amp + 1].toLower();
+                EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " in " << language.toStdString();
+                letters.insert(letter);
+            }
+        }
+        EXPECT_EQ(form.mnuSearch->shortcut(), QKeySequence("Ctrl+F"));
+    }
+    OpenLanguageFile(folder.filePath("Tarvic2.fr_FR"));
+}
+
+TEST(MainFormLanguage, TheAboutBoxShowsTheProgramsIcon) {
+    QTemporaryDir folder;
+    const TFolders folders{folder.path() + "/", folder.path() + "/", folder.path() + "/", false};
+    TMainForm form(folders);
+    const QImage logo = TAboutBox(&form, "Tarvic 2").Logo->pixmap().toImage();
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.size(), QSize(128, 128));
+    EXPECT_GT(qAlpha(logo.pixel(64, 64)), 0);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ namespace {
 // The shipped English file, as the build lays it beside the program.
 TEST(EnglishLanguageFile, TranslatesTheDocumentedTexts) {
     OpenLanguageFile(TARVIC_BINARY_DIR "/bin/Tarvic2.en_US");
-    EXPECT_EQ(TranslateText("Fichier", "Menu"), "File");
+    EXPECT_EQ(TranslateText("Fichier", "Menu"), "&File");  // the key without its mnemonic, the value with one
     EXPECT_EQ(TranslateText(QString::fromUtf8("Rétablier"), "Buttons"), "Undo");
     EXPECT_EQ(TranslateText("OK", "Buttons"), "OK");
     EXPECT_EQ(TranslateText(QString::fromUtf8("Désactiver l'optimisation de code"), "Labels"), "Disable code optimisation");

@@ -5,6 +5,9 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <QPlainTextEdit>
+
+#include "ide/html_form.h"
 #include "tests/ide/main_form/form_fixture.h"
 
 namespace tarvic::ide::test {
@@ -91,6 +94,26 @@ TEST_F(MainFormTest, WithoutAFileNothingIsCompiledAndTheWarningsStay) {
     EXPECT_TRUE(Preview.Movies.isEmpty());
 }
 
+
+TEST_F(MainFormTest, HTMLCodeBeforeTheFirstRunWritesTheMovieWithoutShowingIt) {
+    Form->OpenFile(Write("P.tvr", Program));
+    QString code;
+    QTimer::singleShot(0, Form.get(), [&] {
+        code = Form->HTMLForm->mmHTML->toPlainText();
+        Form->HTMLForm->reject();
+    });
+    Form->mnuHTMLClick();
+    EXPECT_TRUE(Read(Path("P.swf")).startsWith("CWS"));
+    EXPECT_EQ(Form->MovieFileName, Path("P.swf"));
+    EXPECT_TRUE(code.contains("P.swf")) << code.toStdString();
+    EXPECT_TRUE(Preview.Movies.isEmpty());
+    // A unit has no movie: the user is told why.
+    Form->MovieFileName.clear();
+    Form->OpenFile(Write("U.pas", "unit U;\ninterface\nimplementation\nend.\n"));
+    Form->mnuHTMLClick();
+    ASSERT_EQ(Form->Messages.size(), 1);
+    EXPECT_TRUE(Form->Messages[0].startsWith("\"U.pas\" est une unité")) << Form->Messages[0].toStdString();
+}
 
 // Runs the event loop for a while, so that it waits for events as a user's pause lets it.
 void LetIdle() {
