@@ -5,6 +5,8 @@
 #include <new>
 
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_build.h"
+#include "compiler/semantics/index_recorder.h"
 #include "compiler/source/file_reading.h"
 
 namespace tarvic {
@@ -81,8 +83,13 @@ TCompileOutcome Compile(const TCompileRequest& request) {
         return out;
     }
     std::unique_ptr<TCompileState> state;
+    std::unique_ptr<TIndexRecorder> recorder;
     try {
         state = std::make_unique<TCompileState>(request.Options, out.Warnings, request.Obfuscate);
+        if (request.WantIndex) {
+            recorder = std::make_unique<TIndexRecorder>();
+            state->Recorder = recorder.get();
+        }
         RunCompile(request, *state, out);
     } catch (const CompilerException& e) {
         out.Error = Positioned(e);
@@ -90,6 +97,14 @@ TCompileOutcome Compile(const TCompileRequest& request) {
         out.Error = Unpositioned("Out of memory", request.FileName);
     } catch (const std::exception& e) {
         out.Error = Unpositioned(e.what(), request.FileName);
+    }
+    if (state && recorder) {
+        try {
+            out.Index = BuildSymbolIndex(*state, *recorder);
+        } catch (const std::bad_alloc&) {
+            out.Index.reset();  // the compile's own outcome stands without its index
+        }
+        state->Recorder = nullptr;
     }
     if (state) out.Movie = state->Movie.Settings;
     if (out.Status == TCompileStatus::Failed) out.Image.clear();

@@ -9,6 +9,7 @@
 
 #include "compiler/movie/movie.h"                  // TMovieSettings, Bytes
 #include "compiler/semantics/compile_options.h"   // TCompileOptions, ProviderForFile
+#include "compiler/semantics/symbol_index.h"      // TSymbolIndex
 #include "compiler/semantics/warnings.h"          // TWarning, TWarnings
 #include "compiler/source/providers.h"            // TStringsProvider, TStringProvider for open tabs
 
@@ -30,6 +31,9 @@ struct TCompileRequest {
     // A process that ends right after the compile may leave the compile's memory to the
     // system instead of freeing its many pieces one by one.
     bool LeaveStateAtExit = false;
+    // Also give the symbol index: the declarations, scopes and references read, also up to
+    // an error. The movie is the same with or without it.
+    bool WantIndex = false;
 };
 
 enum class TCompileStatus {
@@ -56,6 +60,7 @@ struct TCompileOutcome {
     Bytes Image;            // the complete movie file when a movie was built
     TDiagnostic Error;      // for Failed and UnitChecked
     TWarnings Warnings;     // in the order the compile found them, also on failure
+    std::shared_ptr<const TSymbolIndex> Index;  // when asked for; also on failure
 };
 
 // Compiles on the calling thread. A compile started while another runs, on any thread, is

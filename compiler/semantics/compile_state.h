@@ -17,6 +17,7 @@ namespace tarvic {
 
 class TCompiler;
 class TSystemUnit;
+class TIndexRecorder;
 
 // A file the compile read: the program, a unit or a media file.
 struct TCompileFile {
@@ -71,6 +72,7 @@ public:
     int UnitCounter = 0;
     int UnitDepth = 0;  // units whose interface is being read, one inside another
     TBaseTypes Types;
+    TIndexRecorder* Recorder = nullptr;  // set when the caller asked for the symbol index
 
     // Declared in reverse order of release: code items go first, the System unit last.
     std::unique_ptr<TSystemUnit> SystemUnit;

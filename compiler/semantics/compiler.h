@@ -338,6 +338,7 @@ private:
     TCompiler& C;
     TRoutineFrame Frame;
     int Unwinding;  // exceptions in flight when opened: a body that fails starts no new item
+    int Body = -1;  // the body's entry among the index's notes, when they are taken
 };
 
 // The program opened in the environment: finds units in open tabs first.

@@ -1,5 +1,6 @@
 // Name lookup through the scopes, used units and class references; type predicates.
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 
 namespace tarvic {
 
@@ -89,6 +90,7 @@ TFound TCompiler::Lookup(TScope* start) {
         if (TSymbol* found = FindInScope(*scope, name)) {
             State.TokenSymbol = found;
             Kind = found->SymKind;
+            if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
             return {found, Kind};
         }
         Depth += scope->WithCount;
@@ -99,12 +101,14 @@ TFound TCompiler::Lookup(TScope* start) {
 
 TSymbol* TCompiler::FindMember(const TScope& members, bool consume) {
     TSymbol* found = FindDirect(members, Value);
+    if (found && State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
     if (found && consume) NextToken();
     return found;
 }
 
 TSymbol* TCompiler::FindMember(TSymbol* first, bool consume) {
     TSymbol* found = FindIn(first, Value);
+    if (found && State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
     if (found && consume) NextToken();
     return found;
 }

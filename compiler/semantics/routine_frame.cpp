@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 
 namespace tarvic {
 
@@ -13,10 +14,21 @@ TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* i
     C.State.CurrentScope = scope;
     C.State.CurrentCodeItem = item;
     C.Frame = &Frame;
+    if (TIndexRecorder* recorder = C.State.Recorder) {
+        const TDeclPosition at = C.TokenMark();
+        Body = static_cast<int>(recorder->Bodies.size());
+        recorder->Bodies.push_back({at.FileName, scope, at.Line, at.Column});
+    }
 }
 
 // The code after a finished body goes into a new item that continues the enclosing one.
 TRoutineFrameGuard::~TRoutineFrameGuard() {
+    if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) {
+        const TDeclPosition at = C.TokenMark();  // the token after the body, or the error's
+        TRecordedBody& body = recorder->Bodies[static_cast<std::size_t>(Body)];
+        body.EndLine = at.Line;
+        body.EndColumn = at.Column;
+    }
     C.Frame = Frame.Enclosing;
     C.State.CurrentScope = Frame.OuterScope;
     C.State.CurrentCodeItem = std::uncaught_exceptions() > Unwinding

@@ -2,6 +2,7 @@
 // completion of a header declared earlier.
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 
 namespace tarvic {
 
@@ -135,7 +136,14 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
     TSymbol* type = ReadType();
     Bytes defaultCode;
     if (Accept(tk::Equal)) {
+        const TDeclPosition from = TokenMark();
         TExpression e = CompileExpression();
+        if (State.Recorder) {
+            const TDeclPosition to = TokenMark();
+            const std::string text =
+                State.Recorder->TextBetween(Provider->WholeText(), from.Line, from.Column, to.Line, to.Column);
+            for (TParameter* p : names) State.Recorder->Defaults[TIndexRecorder::DefaultKey(*p)] = text;
+        }
         if (!AssignableTo(*this, e, type)) Error("C1664", "Type mismatch");
         defaultCode = externalMethod ? Bytes(1, '\0') : e.Code;
     }

@@ -3,6 +3,7 @@
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 
 namespace tarvic {
 
@@ -13,6 +14,7 @@ TSymbol* TCompiler::NewAnonymous(std::unique_ptr<TSymbol> type) {
 
 void TCompiler::CompileTypeDeclaration() {
     const std::string spelling = RawText;
+    const TDeclPosition namedAt = SymbolPosition();
     const std::string name = ExpectIdent();
     Expect(tk::Equal);
     switch (Classify({tk::Procedure, tk::Function, tk::External, tk::Class})) {
@@ -40,6 +42,9 @@ void TCompiler::CompileTypeDeclaration() {
         Declare(std::move(alias));
     }
     }
+    if (State.Recorder)
+        if (TSymbol* declared = FindDirect(*State.CurrentScope, name))
+            State.Recorder->NamedAt[declared] = {namedAt, spelling};
     Expect(tk::Semicolon);
 }
 

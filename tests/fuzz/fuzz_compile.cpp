@@ -115,7 +115,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.Debug = debug;
     request.Obfuscate = obfuscate;
     request.Options = options;
+    request.WantIndex = hash & 16;
     const TCompileOutcome out = Compile(request);
+    if (out.Index) {  // the index answers about any place of any of its files
+        for (const auto& part : out.Index->Parts) {
+            for (int line = 1; line <= 3; ++line) {
+                (void)out.Index->VisibleAt(part->FileName, line, 1);
+                (void)out.Index->MembersOf(out.Index->TypeOf(out.Index->DeclarationAt(part->FileName, line, 2)));
+            }
+        }
+    }
     const TDiagnostic& e = out.Error;
     switch (out.Status) {
     case TCompileStatus::MovieBuilt: fuzz::Require(fuzz::CheckMovie(out.Image), "bad movie"); break;
