@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 namespace tarvic::common {
 namespace {
@@ -60,7 +61,8 @@ std::string DesktopEntryId(const std::string& programPath) {
     return std::string(DesktopEntryPrefix) + "-" + digits + ".desktop";
 }
 
-std::optional<std::string> DesktopEntryText(const std::string& programPath, const std::string& mimeType) {
+std::optional<std::string> DesktopEntryText(const std::string& programPath, const std::string& mimeType,
+                                            TEntryActions actions) {
     std::optional<std::string> program = ExecArgument(programPath);
     if (!program) return std::nullopt;
     std::string text = "[Desktop Entry]\n"
@@ -71,9 +73,12 @@ std::optional<std::string> DesktopEntryText(const std::string& programPath, cons
                        "Terminal=false\n"
                        "Categories=Development;IDE;\n"
                        "MimeType=" + mimeType + ";\n";
-    // Only the installed environment has an uninstaller beside it.
-    if (programPath != InstalledProgramPath()) return text;
-    std::optional<std::string> remover = ExecArgument(Folder(programPath) + "/Remove");
+    // Only the installer's installation has an uninstaller beside the environment.
+    const std::string removeProgram = Folder(programPath) + "/Remove";
+    if (actions == TEntryActions::None || programPath != InstalledProgramPath() ||
+        ::access(removeProgram.c_str(), F_OK) != 0)
+        return text;
+    std::optional<std::string> remover = ExecArgument(removeProgram);
     if (!remover) return std::nullopt;
     return text + "Actions=remove;\n"
                   "\n"

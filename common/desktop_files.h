@@ -20,9 +20,14 @@ std::string InstalledProgramPath();
 // of its own, derived from its path, so that it never hides the installed one.
 std::string DesktopEntryId(const std::string& programPath);
 
+// Whether the entry offers the "remove" action: the installed environment's does when its
+// uninstaller lies beside it; the Debian package's never does (apt removes it).
+enum class TEntryActions { RemoveWhenPresent, None };
+
 // The entry opening files with the program; nullopt when the path cannot be written in an
 // Exec line (control characters).
-std::optional<std::string> DesktopEntryText(const std::string& programPath, const std::string& mimeType);
+std::optional<std::string> DesktopEntryText(const std::string& programPath, const std::string& mimeType,
+                                            TEntryActions actions = TEntryActions::RemoveWhenPresent);
 
 // The shared-mime-info package of the project type: its glob, description and parent type.
 std::string MimePackageText(const std::string& extension, const std::string& description);

@@ -11,8 +11,15 @@
 #include "install/payloads.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+
+extern char** environ;
 
 namespace tarvic::installation {
 namespace {
@@ -29,7 +36,47 @@ common::TFileOwner AskingUserOwner() {
     return owner;
 }
 
+// What a tool prints on its standard output (at most a few hundred bytes), no shell, its
+// errors discarded; empty when it cannot be run.
+std::string ToolOutput(const std::vector<std::string>& command) {
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::string printed;
+    char buffer[256];
+    ssize_t got = 0;
+    while (started && (got = ::read(output[0], buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        if (printed.size() < 512) printed.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 0;
+    if (started)
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? printed : "";
+}
+
 }  // namespace
+
+bool DebianPackageInstalled() {
+    const std::string status = ToolOutput({"dpkg-query", "--admindir=" + common::SystemPath("/var/lib/dpkg"), "-W",
+                                           "-f=${db:Status-Status}\n", DebianPackageName});
+    // Removed packages are "not-installed", or "config-files" while their settings remain.
+    return !status.empty() && status != "not-installed\n" && status != "config-files\n";
+}
 
 bool IsEarlierVersion(const std::string& version) {
     return std::find(std::begin(EarlierVersions), std::end(EarlierVersions), version) != std::end(EarlierVersions);
@@ -38,6 +85,10 @@ bool IsEarlierVersion(const std::string& version) {
 TStartState DecideStart() {
     using common::TRegistryRoot;
     TStartState state;
+    if (DebianPackageInstalled()) {
+        state.PackageInstalled = true;
+        return state;
+    }
     state.RemoveMode = common::RegReadString(TRegistryRoot::LocalMachine, UninstallKey, "DisplayName", "") == DisplayName;
     if (state.RemoveMode) {
         state.InstalledVersion = common::RegReadString(TRegistryRoot::LocalMachine, UninstallKey, "DisplayVersion", "");
@@ -94,6 +145,7 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
 }
 
 bool InstallFiles(int updateMode, const std::string& programFile) {
+    if (DebianPackageInstalled()) return false;
     std::optional<TPayloads> payloads = FindPayloads(programFile);
     if (!payloads) return false;
     if (updateMode == 1) RemoveOldUnits();

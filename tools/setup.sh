@@ -14,6 +14,8 @@ packages=(build-essential cmake zlib1g-dev libgtest-dev googletest chromium pkg-
           xvfb xauth openbox xdotool x11-utils imagemagick
           # the desktop association (xdg-mime without a desktop), media of the samples, archives
           xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils ffmpeg zip unzip
+          # the Debian package: its check
+          lintian
           # a French locale, under which the compiler must still read and write numbers alike
           locales)
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

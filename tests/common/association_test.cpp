@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(AssociationTest, ACleanMachineGetsOurTypeIconEntryAndDefault) {
+    WriteText(Sys("/opt/brenholt-works/tarvic2/bin/Remove"), "");  // the installer's installation
     AssociateExtension("TVR", "Tarvic Project", Installed(), Scope::AllUsers);
     const std::string share = Sys("/usr/local/share");
     for (const std::string& file : {share + "/mime/packages/brenholt-works-tarvic2.xml",
@@ -95,6 +96,15 @@ TEST_F(AssociationTest, ACleanMachineGetsOurTypeIconEntryAndDefault) {
     EXPECT_FALSE(std::filesystem::exists(share + "/icons/hicolor/scalable/apps/brenholt-works-tarvic2.svg"));
     EXPECT_EQ(ReadText(AllUsersList()).find(OurType + "="), std::string::npos);
     EXPECT_NE(FileType(), OurType);
+}
+
+// The Debian package's installation has no uninstaller beside the environment: the entry a
+// user's association writes for it offers no removal.
+TEST_F(AssociationTest, WithoutTheUninstallerTheEntryOffersNoRemoval) {
+    AssociateExtension("TVR", "Tarvic Project", Installed(), Scope::CurrentUser);
+    const std::string entry = ReadText(Home() + "/.local/share/applications/" + InstalledEntry);
+    EXPECT_NE(entry.find("Exec=\"" + Installed() + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("Actions="), std::string::npos) << entry;
 }
 
 TEST_F(AssociationTest, AnotherOwnerKeepsTheDefaultAndWeJoinOpenWith) {

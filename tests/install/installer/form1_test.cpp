@@ -63,6 +63,13 @@ protected:
         common::RegWriteString(TRegistryRoot::LocalMachine, UninstallKey, "DisplayName", displayName);
         common::RegWriteString(TRegistryRoot::LocalMachine, UninstallKey, "DisplayVersion", version);
     }
+    // dpkg's database below the temporary machine, knowing the Debian package in one state.
+    void WriteDpkgStatus(const std::string& status) const {
+        WriteText(Sys("/var/lib/dpkg/status"), "Package: tarvic2\nStatus: " + status +
+                                                   "\nVersion: 2.14.4.22\nArchitecture: amd64\n"
+                                                   "Maintainer: Brenholt Works <support@brenholt-works.example>\n"
+                                                   "Description: Tarvic 2\n\n");
+    }
     static bool Associated() {
         return common::IsAssociated("TVR", InstallFolder() + "bin/Tarvic2", TAssociationScope::AllUsers);
     }
@@ -200,6 +207,55 @@ TEST_F(Form1Test, ADamagedArchiveIsReportedAndTheWindowStays) {
     // Without a trailer at all.
     WriteText(Installer(), bytes.substr(0, bytes.size() - 1));
     EXPECT_FALSE(installation::FindPayloads(Installer()));
+}
+
+TEST_F(Form1Test, WithTheDebianPackageInstalledItSaysSoAndOffersOnlyToClose) {
+    const QStringList said{"Tarvic 2 est installé sur cet ordinateur par le paquet Debian « tarvic2 ». "
+                           "Pour le supprimer : sudo apt remove tarvic2"};
+    // Installed, or left half-way with its files: both ways would share the same folders.
+    for (const char* status : {"install ok installed", "install ok unpacked", "install reinstreq half-installed"}) {
+        WriteDpkgStatus(status);
+        auto before = Snapshot();
+        TAnsweredForm1 form(Installer());
+        EXPECT_FALSE(form.FormCreate()) << status;
+        EXPECT_EQ(form.Messages, said) << status;
+        // The root half refuses on its own too.
+        EXPECT_FALSE(installation::InstallFiles(0, Installer())) << status;
+        EXPECT_EQ(Snapshot(), before) << status;
+    }
+    // Removed (its settings kept or not), the installer installs as usual.
+    for (const char* status : {"deinstall ok config-files", "purge ok not-installed"}) {
+        WriteDpkgStatus(status);
+        TAnsweredForm1 form(Installer());
+        EXPECT_TRUE(form.FormCreate()) << status;
+        EXPECT_TRUE(form.Messages.isEmpty()) << status;
+    }
+    TAnsweredForm1 form(Installer());
+    ASSERT_TRUE(form.FormCreate());
+    form.OuiClick();
+    ExpectInstalled();
+}
+
+// The package's preinst, as dpkg runs it, on the store the installer wrote.
+TEST_F(Form1Test, ThePackageRefusesToInstallOverTheInstallersInstallation) {
+    const std::string preinst = "sh " TARVIC_INSTALL_SOURCE "/../package/debian/preinst install 2>" + Sys("/said");
+    EXPECT_EQ(std::system(preinst.c_str()), 0);
+    Register("Tarvic 2 - brenholt works", "14.04.22");  // another display name: not ours
+    EXPECT_EQ(std::system(preinst.c_str()), 0);
+    TAnsweredForm1 form(Installer());
+    ASSERT_TRUE(form.FormCreate());
+    form.OuiClick();
+    ExpectInstalled();
+    auto before = Snapshot();
+    EXPECT_NE(std::system(preinst.c_str()), 0);
+    EXPECT_NE(ReadText(Sys("/said")).find("Supprimez d'abord cette installation"), std::string::npos);
+    before.erase(Sys("/said"));
+    auto after = Snapshot();
+    after.erase(Sys("/said"));
+    EXPECT_EQ(after, before);
+    // Once the uninstaller removed its entry, the package installs.
+    common::RegDeleteKey(TRegistryRoot::LocalMachine, UninstallKey);
+    EXPECT_EQ(std::system(preinst.c_str()), 0);
 }
 
 TEST(EnvironmentLibraries, MissingOnesAreNamedByTheirPackages) {
