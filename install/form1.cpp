@@ -79,7 +79,7 @@ void TForm1::CreateControls() {
 bool TForm1::FormCreate() {
     TStartState state = DecideStart();
     if (state.PackageInstalled) {
-        ShowMessage(QString("Tarvic 2 est installé sur cet ordinateur par le paquet Debian « %1 ». "
+        ShowMessage(QString("Tarvic 2 est installé sur cet ordinateur par le paquet Debian « %1 ». "
                             "Pour le supprimer : sudo apt remove %1")
                         .arg(DebianPackageName));
         return false;

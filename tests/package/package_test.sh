@@ -77,9 +77,12 @@ grep -q "$shared/Exemples/Mine/Mine.tvr" "$work/said" || fail "postrm does not n
 grep -q "$shared/units" "$work/said" || fail "postrm does not name the empty folder left"
 [ "$(grep -c . "$work/said")" = 4 ] || fail "a name broke a line: $(cat "$work/said")"
 [ -f "$shared/Exemples/Mine/Mine.tvr" ] || fail "postrm removed a user's file"
-rm -rf "$shared"
+# dpkg took the emptied /opt and /var/opt with the package's last folders: the system's own.
+rm -rf "$work/machine/var/opt" "$work/machine/opt"
 TARVIC_ROOT=$work/machine sh "$work/control/postrm" purge > "$work/said" 2>&1 || fail "postrm purge failed"
 [ -s "$work/said" ] && fail "postrm speaks with nothing left: $(cat "$work/said")"
+[ "$(cd "$work/machine" && find . | sort | tr '\n' ' ')" = ". ./opt ./var ./var/opt " ] ||
+    fail "postrm left: $(cd "$work/machine" && find . | sort | tr '\n' ' ')"
 
 [ "$failures" = 0 ] && echo "package: all checks passed"
 [ "$failures" = 0 ]

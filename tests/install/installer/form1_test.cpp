@@ -210,7 +210,7 @@ TEST_F(Form1Test, ADamagedArchiveIsReportedAndTheWindowStays) {
 }
 
 TEST_F(Form1Test, WithTheDebianPackageInstalledItSaysSoAndOffersOnlyToClose) {
-    const QStringList said{"Tarvic 2 est installé sur cet ordinateur par le paquet Debian « tarvic2 ». "
+    const QStringList said{"Tarvic 2 est installé sur cet ordinateur par le paquet Debian « tarvic2 ». "
                            "Pour le supprimer : sudo apt remove tarvic2"};
     // Installed, or left half-way with its files: both ways would share the same folders.
     for (const char* status : {"install ok installed", "install ok unpacked", "install reinstreq half-installed"}) {
