@@ -8,6 +8,7 @@
 #include "compiler/semantics/index_build.h"
 #include "compiler/semantics/index_recorder.h"
 #include "compiler/source/file_reading.h"
+#include "compiler/source/tokens.h"
 
 namespace tarvic {
 
@@ -110,6 +111,10 @@ TCompileOutcome Compile(const TCompileRequest& request) {
     if (out.Status == TCompileStatus::Failed) out.Image.clear();
     if (request.LeaveStateAtExit) LeftState = state.release();
     return out;
+}
+
+std::vector<std::string_view> KeywordTable() {
+    return {Keywords.begin(), Keywords.end()};
 }
 
 std::string FindUnitsFolder(const std::string& programFolder) {

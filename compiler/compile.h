@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/movie/movie.h"                  // TMovieSettings, Bytes
@@ -85,6 +86,10 @@ bool ReadSourceFile(const std::string& path, std::string& text, std::string& rea
 TCompileOutcome CompileSource(const std::string& fileName, const std::vector<std::string>& lines,
                               bool run, bool debug, bool obfuscate, const TCompileOptions& options,
                               TWarnings& warnings);
+
+// The scanner's keyword table, in upper case, in keyword-number order. Such a word is a
+// keyword where the compiler expects one; elsewhere it may name a symbol.
+std::vector<std::string_view> KeywordTable();
 
 // Splits a text into the lines an editor shows: CR LF, LF and CR each end a line, and a
 // final line end adds no empty line.

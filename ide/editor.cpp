@@ -6,7 +6,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTimer>
 #include <algorithm>
+
+#include "ide/highlight.h"
 
 namespace tarvic::ide {
 
@@ -20,9 +23,30 @@ QFont EditorFont() {
     return font;
 }
 
+// The Pascal highlighter with the compiler's keywords, less those the text declares.
+class TPascalLexer : public QsciLexerPascal {
+public:
+    using QsciLexerPascal::QsciLexerPascal;
+    QByteArray Words = HighlightedKeywords({});
+    const char* keywords(int set) const override {
+        return set == 1 ? Words.constData() : QsciLexerPascal::keywords(set);
+    }
+};
+
+// Takes the keywords again from the text; force: give them to the document even when the
+// list is the one the highlighter had (a document just shown has its own).
+void UpdateKeywords(QsciScintilla* editor, bool force) {
+    auto* lexer = dynamic_cast<TPascalLexer*>(editor->lexer());
+    if (!lexer) return;
+    QByteArray words = HighlightedKeywords(KeywordsDeclaredAsNames(editor->text()));
+    if (words == lexer->Words && !force) return;
+    lexer->Words = std::move(words);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 0UL, lexer->Words.constData());
+}
+
 // Comments navy, directives and strings green, keywords black, numbers purple.
 QsciLexerPascal* PascalLexer(QObject* parent) {
-    auto* lexer = new QsciLexerPascal(parent);
+    auto* lexer = new TPascalLexer(parent);
     const QFont font = EditorFont();
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
@@ -68,12 +92,19 @@ void ConfigureEditor(QsciScintilla* editor) {
                           QsciScintillaBase::SCVS_RECTANGULARSELECTION |
                               QsciScintillaBase::SCVS_USERACCESSIBLE);
     editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, 1);
+    // The keywords follow the text's declarations once typing pauses.
+    auto* keywords = new QTimer(editor);
+    keywords->setSingleShot(true);
+    keywords->setInterval(300);
+    QObject::connect(editor, &QsciScintilla::textChanged, keywords, qOverload<>(&QTimer::start));
+    QObject::connect(keywords, &QTimer::timeout, editor, [editor] { UpdateKeywords(editor, false); });
 }
 
 void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd) {
     QsciLexer* lexer = editor->lexer();
     editor->setDocument(document);
     ConfigureDocument(editor, lexer);
+    UpdateKeywords(editor, true);
     editor->setEolMode(lineEnd == "\r\n" ? QsciScintilla::EolWindows
                        : lineEnd == "\r" ? QsciScintilla::EolMac
                                          : QsciScintilla::EolUnix);
@@ -146,6 +177,7 @@ void SetEditorText(QsciScintilla* editor, const QString& text, const QString& li
                        : lineEnd == "\r" ? QsciScintilla::EolMac
                                          : QsciScintilla::EolUnix);
     editor->setText(text);
+    UpdateKeywords(editor, false);
 }
 
 }  // namespace tarvic::ide
