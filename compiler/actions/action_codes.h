@@ -14,7 +14,7 @@ enum : std::uint8_t {
     MBCharToAscii = 0x36, MBAsciiToChar = 0x37, Delete = 0x3A, DefineLocal = 0x3C,
     CallFunction = 0x3D, Return = 0x3E, Modulo = 0x3F, NewObject = 0x40, DefineLocal2 = 0x41,
     InitArray = 0x42, InitObject = 0x43, Add2 = 0x47, Less2 = 0x48, Equals2 = 0x49,
-    PushDuplicate = 0x4C, StackSwap = 0x4D, GetMember = 0x4E, SetMember = 0x4F,
+    ToString = 0x4B, PushDuplicate = 0x4C, StackSwap = 0x4D, GetMember = 0x4E, SetMember = 0x4F,
     Increment = 0x50, Decrement = 0x51, CallMethod = 0x52, NewMethod = 0x53, BitAnd = 0x60, BitOr = 0x61,
     BitXor = 0x62, BitLShift = 0x63, BitRShift = 0x64, BitURShift = 0x65, Greater = 0x67,
     Extends = 0x69, StoreRegister = 0x87, ConstantPool = 0x88, DefineFunction2 = 0x8E,

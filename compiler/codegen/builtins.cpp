@@ -25,21 +25,23 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         if (e.DataType != t.String && e.DataType != t.Char) Error("C1136", "String expected");
         return e;
     };
+    // The conversions give the player's own text of the value, as a trace shows it.
+    auto toString = [](Bytes code) { return std::move(code) + Op(act::ToString); };
     TExpression result;
     switch (keyword) {
     case tk::IntToStr:
-        result = {integerArg().Code, t.String};
+        result = {toString(integerArg().Code), t.String};
         break;
     case tk::FloatToStr: {
         TExpression e = CompileExpression();
         if (ResolveAlias(e.DataType) != t.Double) Error("C1200", "Double expected");
-        result = {std::move(e.Code), t.String};
+        result = {toString(std::move(e.Code)), t.String};
         break;
     }
     case tk::BoolToStr: {
         TExpression e = CompileExpression();
         if (e.DataType != t.Boolean) Error("C1219", "Boolean expected");
-        result = {std::move(e.Code), t.String};
+        result = {toString(std::move(e.Code)), t.String};
         break;
     }
     case tk::Trunc: {

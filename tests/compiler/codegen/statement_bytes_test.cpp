@@ -98,7 +98,7 @@ const TShapeCase Shapes[] = {
      "96 11 00 07 64 00 00 00 07 C8 00 00 00 07 02 00 00 00 08 01 3D 17"},
     {"Abs", IntVar, "trace(IntToStr(Abs(i)))",
      "96 02 00 08 00 1C 4C 96 05 00 07 00 00 00 00 67 9D 02 00 0A 00"
-     "96 05 00 07 00 00 00 00 4D 0B 26"},
+     "96 05 00 07 00 00 00 00 4D 0B 4B 26"},
     // The characters before the position, the new one, and those after it.
     {"CharacterAssignment", "var s: string external;", "s[2] := 'x'",
      "96 04 00 08 00 08 00 1C 96 0A 00 07 01 00 00 00 07 02 00 00 00 51 35"
