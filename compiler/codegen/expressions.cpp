@@ -74,19 +74,25 @@ TExpression TCompiler::CompileExpression() {
         TSymbol* const boolean = State.Types.Boolean;
         const bool numbers = IsNumeric(left.DataType) && IsNumeric(right.DataType);
         const bool sameSymbol = left.DataType == right.DataType;
-        const bool objects = IsClassLike(left.DataType) && IsClassLike(right.DataType);
-        switch (op) {
-        case tk::Equal: {
+        // Equality and its negation take the same operands: aliases resolved, and a Char
+        // compared with a string as a string.
+        auto comparable = [&] {
             TSymbol* l = ResolveAlias(left.DataType);
             TSymbol* r = ResolveAlias(right.DataType);
             if (l == State.Types.Char && r == State.Types.String) l = r;
             if (r == State.Types.Char && l == State.Types.String) r = l;
-            if (!(l == r || (IsClassLike(l) && IsClassLike(r)) || numbers)) Error("C0769", "Type mismatch");
+            return l == r || (IsClassLike(l) && IsClassLike(r)) || numbers;
+        };
+        TSetOf* const leftSet = AsSetOf(ResolveAlias(left.DataType));
+        TSetOf* const rightSet = AsSetOf(ResolveAlias(right.DataType));
+        const bool sets = leftSet && rightSet && leftSet->BaseEnum == rightSet->BaseEnum;
+        switch (op) {
+        case tk::Equal:
+            if (!comparable()) Error("C0769", "Type mismatch");
             Combine(left.Code, right.Code, {act::Equals2});
             break;
-        }
         case tk::NotEqual:
-            if (!(sameSymbol || objects || numbers)) Error("C0625", "Type mismatch");
+            if (!comparable()) Error("C0625", "Type mismatch");
             Combine(left.Code, right.Code, {act::Equals2, act::Not});
             break;
         case tk::Less:
@@ -98,10 +104,20 @@ TExpression TCompiler::CompileExpression() {
             Combine(left.Code, right.Code, {act::Greater});
             break;
         case tk::LessEqual:
+            if (sets) {
+                // Inclusion: no member of the left outside the right.
+                left.Code = Joined({left.Code, right.Code, PushInteger(-1)}) + Op(act::BitXor) + Op(act::BitAnd) + Op(act::Not);
+                break;
+            }
             if (!(sameSymbol || numbers)) Error("C0607", "Type mismatch");
             Combine(left.Code, right.Code, {act::Greater, act::Not});
             break;
         case tk::GreaterEqual:
+            if (sets) {
+                // Inclusion: no member of the right outside the left.
+                left.Code = Joined({left.Code, PushInteger(-1)}) + Op(act::BitXor) + right.Code + Op(act::BitAnd) + Op(act::Not);
+                break;
+            }
             if (!(sameSymbol || numbers)) Error("C0583", "Type mismatch");
             Combine(left.Code, right.Code, {act::Less2, act::Not});
             break;

@@ -336,9 +336,9 @@ const TErrorCase ErrorCases[] = {
      "program P; var v: Variant;\n"
      "begin v := 1 = 'a'; end.",
      "C0769", "Type mismatch", 2, 19},
-    {"C0625_CharAgainstString",
-     "program P; var v: Variant; s: string;\n"
-     "begin v := 'a' <> s; end.",
+    {"C0625",
+     "program P; var v: Variant;\n"
+     "begin v := 1 <> 'a'; end.",
      "C0625", "Type mismatch", 2, 20},
     {"C0595_CharAgainstString",
      "program P; var v: Variant; s: string;\n"
