@@ -236,6 +236,10 @@ public:
     void CheckForwardClasses();
     void CheckMethodBodies();
     void ApplyVirtualRules(TClassDef* cls, TMethod* method);
+    // The readable member name of a method or field of cls named as the current token: the
+    // name, or one of its own when an ancestor has a member of that name, since a member is
+    // bound by the declared type of its object.
+    std::string OwnMemberName(TClassDef* cls);
     TMethod* GenerateConstructor(TClassDef* cls);
     void DefaultConstructor(TClassDef* cls);
     Bytes CompleteClassCode(TClassDef* cls);

@@ -55,12 +55,8 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
     } else if (owner->IsExternal) {
         m->MovieName = RawText;
     } else {
-        // A method that redeclares an ancestor's member without overriding it is a member of
-        // its own, since a call is bound by the declared type of its object.
-        bool hides = false;
-        for (TClassDef* c = owner->ParentClass; c && !hides && !isConstructor; c = c->ParentClass)
-            hides = FindMember(c->Members, false) != nullptr;
-        if (!IsEventName(RawText)) m->MemberName = GeneratedName('l', hides ? owner->Spelling + "$" + RawText : RawText);
+        // An override takes the overridden method's names afterwards.
+        if (!IsEventName(RawText)) m->MemberName = GeneratedName('l', isConstructor ? RawText : OwnMemberName(owner));
         m->MovieName = GeneratedName(isConstructor ? 'C' : 'm', NamePrefix + owner->Spelling + "_" + RawText);
     }
     m->Name = ExpectIdent();

@@ -14,6 +14,7 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
         v->Owner = owner;
         v->Spelling = v->MovieName = RawText;
         if (FindDirect(*State.CurrentScope, Value)) Error("C2375", "Duplicate symbol");
+        if (TClassDef* cls = AsClass(owner); cls && !local) v->MovieName = OwnMemberName(cls);
         v->Name = ExpectIdent();
         names.push_back(static_cast<TVariable*>(Declare(std::move(v))));
         if (!Accept(tk::Comma)) break;
