@@ -24,6 +24,16 @@ printf 'X' | dd of="$work/bad.zip" bs=1 seek=500 conv=notrunc status=none
 if "$tvunzip" "$work/bad.zip" "$work/out2" > "$work/listing2"; then fail "damaged archive succeeded"; fi
 [ "$(tail -n 1 "$work/listing2")" = "result -1" ] || fail "damaged: $(cat "$work/listing2")"
 
+# A name holding a line break, a tab and an escape sequence: one line, written escaped; the
+# file itself comes out under its real name.
+mkdir -p "$work/odd"
+printf 'x' > "$work/odd/"$'a\nresult 0\tb\e[31m.txt'
+(cd "$work/odd" && zip -q "$work/odd.zip" ./*)
+"$tvunzip" "$work/odd.zip" "$work/out4" > "$work/listing4" || fail "odd names: exit $?"
+[ "$(cat "$work/listing4")" = $'a\\nresult 0\\tb\\x1b[31m.txt\tstored (0)\t1\t0\nresult 0' ] ||
+    fail "odd names: $(od -c "$work/listing4")"
+[ -f "$work/out4/"$'a\nresult 0\tb\e[31m.txt' ] || fail "odd name not extracted"
+
 if "$tvunzip" 2>/dev/null; then fail "no arguments succeeded"; fi
 if "$tvunzip" "$work/missing.zip" "$work/out3" 2>/dev/null; then fail "missing archive succeeded"; fi
 echo "tvunzip: ok"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "tools/escaped.h"
 
 namespace {
 
@@ -43,22 +44,8 @@ struct TArguments {
     bool UnitsGiven = false;
 };
 
-// A diagnostic is one line: control characters of file names and messages are written as
-// escapes, so that no name can break a line or forge another diagnostic.
-std::string Escaped(const std::string& text) {
-    static const char* const hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (u < 0x20 || u == 0x7F) out += std::string("\\x") + hex[u >> 4] + hex[u & 15];
-        else out += c;
-    }
-    return out;
-}
+// A diagnostic is one line (control characters escaped).
+using tarvic::tools::Escaped;
 
 int UsageError(const std::string& message) {
     std::cerr << Escaped("tvrc: error: " + message) << "\n" << "Try 'tvrc --help'.\n";

@@ -1,10 +1,11 @@
 // tvunzip ARCHIVE DEST: extracts an archive with the installer's reader, printing each
-// entry and the final result code.
+// entry and the final result code, one line each (control characters in names escaped).
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "install/zip_extract.h"
+#include "tools/escaped.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -15,11 +16,12 @@ int main(int argc, char** argv) {
     try {
         tarvic::FileRangeInput input(argv[1]);
         result = tarvic::ExtractZip(input, argv[2], [](const tarvic::ZipEntry& e, int r) {
-            std::printf("%s\t%s (%u)\t%llu\t%d\n", e.name.c_str(), e.folder ? "folder" : tarvic::ZipMethodName(e.method),
-                        e.method, static_cast<unsigned long long>(e.uncompressedSize), r);
+            std::printf("%s\t%s (%u)\t%llu\t%d\n", tarvic::tools::Escaped(e.name).c_str(),
+                        e.folder ? "folder" : tarvic::ZipMethodName(e.method), e.method,
+                        static_cast<unsigned long long>(e.uncompressedSize), r);
         });
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tvunzip: %s\n", e.what());
+        std::fprintf(stderr, "tvunzip: %s\n", tarvic::tools::Escaped(e.what()).c_str());
         return 1;
     }
     std::printf("result %d\n", result);
