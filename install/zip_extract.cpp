@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -133,11 +135,33 @@ int ExtractFolder(int root, const ZipEntry& e) {
     return OpenFolders(root, parts, parts.size(), folder);
 }
 
-int ExtractFile(int root, ZipState& state) {
+// The parts of the archive the entries extracted so far were read from, each from its local
+// header to the end of its data. An entry meeting one of them would write the same bytes
+// again (records pointing at one entry, or headers quoted inside another entry's data), so
+// the archive could expand far beyond the sum of its entries.
+class EntrySpans {
+public:
+    // False when [begin, end) meets a span already claimed.
+    bool Claim(std::uint64_t begin, std::uint64_t end) {
+        const auto next = spans_.lower_bound(begin);
+        if (next != spans_.end() && next->first < end) return false;
+        if (next != spans_.begin() && std::prev(next)->second > begin) return false;
+        spans_.emplace(begin, end);
+        return true;
+    }
+
+private:
+    std::map<std::uint64_t, std::uint64_t> spans_;  // begin -> end
+};
+
+int ExtractFile(int root, ZipState& state, EntrySpans& spans) {
     const ZipEntry& e = state.entry;
     std::vector<std::string> parts;
     if (const int r = SplitEntryName(e.name, parts); r != ZipOk) return r;
     if (parts.empty()) return ZipUnsafeName;
+    std::uint64_t end = 0;
+    if (const int r = LocalEntrySpan(*state.input, e.localHeaderOffset, &e, end); r != ZipOk) return r;
+    if (!spans.Claim(e.localHeaderOffset, end)) return ZipOverlap;
     UniqueFd folder;
     if (const int r = OpenFolders(root, parts, parts.size() - 1, folder); r != ZipOk) return r;
     TemporaryFile file(folder.Get(), FileMode(e));
@@ -162,8 +186,9 @@ int ExtractZip(ZipInput& input, const std::string& destination, const ZipEntryRe
         return r;
     };
     if (const int r = OpenZip(state, input); r != ZipOk) return r;
+    EntrySpans spans;
     for (;;) {
-        const int r = ExtractFile(root.Get(), state);
+        const int r = ExtractFile(root.Get(), state, spans);
         if (report) report(state.entry, r);
         if (r != ZipOk) return r;
         const int next = NextZipEntry(state);

@@ -156,6 +156,47 @@ int Decode(std::uint16_t method, std::uint16_t flags, InputBlocks& in, OutputWin
 
 bool Supported(std::uint16_t method) { return method == 0 || method == 1 || method == 6 || method == 8; }
 
+// What a local header says of its entry's data, with the central record's sizes and CRC
+// when the header defers them (flag bit 3).
+struct LocalEntry {
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t dataAt = 0;
+};
+
+int ReadLocalHeader(ZipInput& input, std::uint64_t headerOffset, const ZipEntry* central, LocalEntry& local) {
+    std::array<std::uint8_t, LocalSize> h{};
+    if (!ReadExact(input, headerOffset, h.data(), LocalSize)) return ZipTruncated;
+    if (U32(h.data()) != LocalSignature) return ZipBadData;
+    local.flags = U16(&h[6]);
+    local.method = U16(&h[8]);
+    local.crc = U32(&h[14]);
+    local.compressedSize = U32(&h[18]);
+    local.uncompressedSize = U32(&h[22]);
+    const std::size_t nameLength = U16(&h[26]), extraLength = U16(&h[28]);
+    // An encrypted entry is refused whatever its method, strong encryption (99) included.
+    if ((local.flags & FlagEncrypted) != 0) return ZipEncrypted;
+    if (!Supported(local.method)) return ZipUnsupportedMethod;
+    local.dataAt = headerOffset + LocalSize + nameLength + extraLength;
+    if ((local.flags & FlagDataDescriptor) != 0) {
+        // The sizes and CRC follow the data; the central directory holds them too.
+        if (central == nullptr) return ZipSizesUnknown;
+        local.crc = central->crc32;
+        local.compressedSize = central->compressedSize;
+        local.uncompressedSize = central->uncompressedSize;
+    } else if (local.compressedSize == Unknown32 || local.uncompressedSize == Unknown32) {
+        std::vector<std::uint8_t> extra(extraLength);
+        if (!ReadExact(input, headerOffset + LocalSize + nameLength, extra.data(), extraLength))
+            return ZipTruncated;
+        std::uint64_t* wide[] = {&local.uncompressedSize, &local.compressedSize};
+        if (!ApplyZip64Extra(extra, wide, 2)) return ZipBadData;
+    }
+    return ZipOk;
+}
+
 }  // namespace
 
 int OpenZip(ZipState& state, ZipInput& input) {
@@ -188,32 +229,20 @@ int NextZipEntry(ZipState& state) {
     }
 }
 
+int LocalEntrySpan(ZipInput& input, std::uint64_t headerOffset, const ZipEntry* central, std::uint64_t& end) {
+    LocalEntry local;
+    if (const int r = ReadLocalHeader(input, headerOffset, central, local); r != ZipOk) return r;
+    // Sizes read from the archive may be anything: a span past the end of numbers is refused.
+    if (local.compressedSize > ~std::uint64_t{0} - local.dataAt) return ZipBadData;
+    end = local.dataAt + local.compressedSize;
+    return ZipOk;
+}
+
 int ExtractZipEntry(ZipInput& input, std::uint64_t headerOffset, ZipOutput& output,
                     const ZipEntry* central) {
-    std::array<std::uint8_t, LocalSize> h{};
-    if (!ReadExact(input, headerOffset, h.data(), LocalSize)) return ZipTruncated;
-    if (U32(h.data()) != LocalSignature) return ZipBadData;
-    const std::uint16_t flags = U16(&h[6]), method = U16(&h[8]);
-    std::uint32_t crc = U32(&h[14]);
-    std::uint64_t compressedSize = U32(&h[18]), uncompressedSize = U32(&h[22]);
-    const std::size_t nameLength = U16(&h[26]), extraLength = U16(&h[28]);
-    // An encrypted entry is refused whatever its method, strong encryption (99) included.
-    if ((flags & FlagEncrypted) != 0) return ZipEncrypted;
-    if (!Supported(method)) return ZipUnsupportedMethod;
-    const std::uint64_t dataAt = headerOffset + LocalSize + nameLength + extraLength;
-    if ((flags & FlagDataDescriptor) != 0) {
-        // The sizes and CRC follow the data; the central directory holds them too.
-        if (central == nullptr) return ZipSizesUnknown;
-        crc = central->crc32;
-        compressedSize = central->compressedSize;
-        uncompressedSize = central->uncompressedSize;
-    } else if (compressedSize == Unknown32 || uncompressedSize == Unknown32) {
-        std::vector<std::uint8_t> extra(extraLength);
-        if (!ReadExact(input, headerOffset + LocalSize + nameLength, extra.data(), extraLength))
-            return ZipTruncated;
-        std::uint64_t* wide[] = {&uncompressedSize, &compressedSize};
-        if (!ApplyZip64Extra(extra, wide, 2)) return ZipBadData;
-    }
+    LocalEntry local;
+    if (const int r = ReadLocalHeader(input, headerOffset, central, local); r != ZipOk) return r;
+    const auto [method, flags, crc, compressedSize, uncompressedSize, dataAt] = local;
     InputBlocks in(input, dataAt, compressedSize);
     OutputWindow out(output, uncompressedSize);
     int r = Decode(method, flags, in, out);

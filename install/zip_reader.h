@@ -47,6 +47,10 @@ int NextZipEntry(ZipState& state);
 int ExtractZipEntry(ZipInput& input, std::uint64_t headerOffset, ZipOutput& output,
                     const ZipEntry* central = nullptr);
 
+// The end of the entry whose local header is at headerOffset: its data's last byte + 1 (the
+// header itself starts the span). Gives the header's failures as ExtractZipEntry does.
+int LocalEntrySpan(ZipInput& input, std::uint64_t headerOffset, const ZipEntry* central, std::uint64_t& end);
+
 // The method's name as tvunzip prints it.
 const char* ZipMethodName(std::uint16_t method);
 

@@ -19,6 +19,7 @@ enum ZipResult : int {
     ZipLinkInPath = -14,         // a symbolic link among the folders of the target
     ZipSizeMismatch = -15,       // the data decodes to more or fewer bytes than declared
     ZipSizesUnknown = -16,       // sizes follow the data and no central record gives them
+    ZipOverlap = -17,            // the entry's header or data lie in another entry's span
 };
 
 }  // namespace tarvic

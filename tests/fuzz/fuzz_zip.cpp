@@ -1,6 +1,8 @@
 // The whole extraction over arbitrary archives, into a fresh folder each time: it must end
-// in a result code or a file-creation error, write nothing outside its destination and
-// make no link.
+// in a result code or a file-creation error, write nothing outside its destination, make no
+// link, and write no more than the archive's entries honestly hold: entries never share
+// bytes of the archive, and no method expands a byte into 8192 (shrink's dictionary of 8192
+// codes of at least 9 bits comes closest, deflate reaches 1032).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,9 @@ const fs::path& Workspace() {
     return folder;
 }
 
-bool KnownResult(int r) { return r <= 0 && r >= -16 && r != -5 && r != -8; }
+bool KnownResult(int r) { return r <= 0 && r >= -17 && r != -5 && r != -8; }
+
+constexpr std::uintmax_t MaxExpansion = 8192;
 
 }  // namespace
 
@@ -42,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& e : fs::directory_iterator(Workspace()))
         if (e.path() != destination) std::abort();  // written outside the destination
-    for (const auto& e : fs::recursive_directory_iterator(destination))
+    std::uintmax_t written = 0;
+    for (const auto& e : fs::recursive_directory_iterator(destination)) {
         if (e.is_symlink()) std::abort();
+        if (e.is_regular_file()) written += e.file_size();
+    }
+    if (written > MaxExpansion * size) std::abort();  // entries overlapping in the archive
     return 0;
 }

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 class ZipExtract : public ExtractFolderTest {
 protected:
-    int Extract(const TestArchive& archive) {
-        const std::string zip = BuildZip(archive);
+    int Extract(const TestArchive& archive) { return ExtractBytes(BuildZip(archive)); }
+    int ExtractBytes(const std::string& zip) {
         MemoryInput input(zip.data(), zip.size());
         return ExtractZip(input, Destination.string());
     }
@@ -110,6 +110,88 @@ TEST_F(ZipExtract, LinkAmongTheFoldersIsRefused) {
     EXPECT_EQ(Extract({{{"sub/deeper/", ""}, {"ok", "x"}}}), ZipLinkInPath);
     EXPECT_TRUE(fs::is_empty(elsewhere));
     EXPECT_FALSE(fs::exists(Destination / "ok"));
+}
+
+// Archives whose central directory is rewritten: records of BuildZip's archives, pointing
+// where the test says, behind the local part of one of them.
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+void PutU32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
+}
+// An archive without comment: its local part and its central records.
+struct SplitZip {
+    explicit SplitZip(const std::string& zip) {
+        const std::size_t end = zip.size() - 22, directory = U32At(zip, end + 16);
+        local = zip.substr(0, directory);
+        for (std::size_t at = directory; at < end;) {
+            const auto length = [&](std::size_t field) {
+                return static_cast<std::size_t>(static_cast<unsigned char>(zip[at + field]) |
+                                                static_cast<unsigned char>(zip[at + field + 1]) << 8);
+            };
+            const std::size_t size = 46 + length(28) + length(30) + length(32);
+            records.push_back(zip.substr(at, size));
+            at += size;
+        }
+    }
+    std::string local;
+    std::vector<std::string> records;
+};
+std::string Pointing(std::string record, std::uint32_t offset, char nameStart = 0) {
+    PutU32(record, 42, offset);
+    if (nameStart) record[46] = nameStart;
+    return record;
+}
+std::string Joined(const std::string& local, const std::vector<std::string>& records) {
+    std::string zip = local, directory;
+    for (const std::string& record : records) directory += record;
+    zip += directory;
+    std::string end("PK\x05\x06\0\0\0\0", 8);
+    end += std::string(12, '\0');
+    end += std::string(2, '\0');
+    end[8] = end[10] = static_cast<char>(records.size());
+    PutU32(end, 12, static_cast<std::uint32_t>(directory.size()));
+    PutU32(end, 16, static_cast<std::uint32_t>(local.size()));
+    return zip + end;
+}
+
+TEST_F(ZipExtract, RecordsPointingAtOneEntryAreRefused) {
+    // 100 records of one 64 KB entry: one comes out, the second is refused.
+    const SplitZip zip(BuildZip({{{"a.bin", std::string(1 << 16, '\0'), 8}}}));
+    std::vector<std::string> records;
+    while (records.size() < 100) records.push_back(Pointing(zip.records[0], 0, records.empty() ? 'a' : 'b'));
+    std::vector<std::pair<std::string, int>> seen;
+    const std::string bytes = Joined(zip.local, records);
+    MemoryInput whole(bytes.data(), bytes.size());
+    EXPECT_EQ(ExtractZip(whole, Destination.string(), [&](const ZipEntry& e, int r) { seen.emplace_back(e.name, r); }),
+              ZipOverlap);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"a.bin", ZipOk}, {"b.bin", ZipOverlap}}));
+    EXPECT_EQ(fs::file_size(Destination / "a.bin"), 1u << 16);
+    EXPECT_FALSE(fs::exists(Destination / "b.bin"));
+}
+
+TEST_F(ZipExtract, AHeaderInsideAnotherEntrysDataIsRefusedInEitherOrder) {
+    // "in" lies quoted inside the stored data of "outer", as overlapping zip bombs nest them.
+    const SplitZip inner(BuildZip({{{"in", std::string(5000, 'i'), 8}}}));
+    const SplitZip outer(BuildZip({{{"outer", inner.local}}}));
+    const std::string quoted = Pointing(inner.records[0], 30 + 5);
+    for (const auto& order : {std::vector<std::string>{outer.records[0], quoted},
+                              std::vector<std::string>{quoted, outer.records[0]}}) {
+        fs::remove_all(Destination);
+        EXPECT_EQ(ExtractBytes(Joined(outer.local, order)), ZipOverlap);
+        EXPECT_NE(fs::exists(Destination / "in"), fs::exists(Destination / "outer"));
+    }
+}
+
+TEST_F(ZipExtract, EntriesListedOutOfTheirOrderDoNotOverlap) {
+    const SplitZip zip(BuildZip({{{"a", "A"}, {"b", std::string(3000, 'b'), 8}, {"c", "C"}}}));
+    EXPECT_EQ(ExtractBytes(Joined(zip.local, {zip.records[2], zip.records[0], zip.records[1]})), ZipOk);
+    EXPECT_EQ(Read(Destination / "a"), "A");
+    EXPECT_EQ(Read(Destination / "c"), "C");
+    EXPECT_EQ(fs::file_size(Destination / "b"), 3000u);
 }
 
 }  // namespace tarvic::test
