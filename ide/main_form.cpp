@@ -86,7 +86,7 @@ TMainForm::TMainForm(const TFolders& folders, QWidget* parent)
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
-    statusBar();
+    CreateStatusFields();
     FindDialog1 = new TFindDialog(this);
     connect(FindDialog1, &TFindDialog::Find, this, [this] { Guarded([this] { Find(false); }); });
     TranslateWindow(this);
@@ -374,10 +374,13 @@ void TMainForm::SynEdit1Change() {
     mnuSave->setEnabled(EditorModified());
     mnuUndo->setEnabled(SynEdit1->isUndoAvailable());
     mnuRedo->setEnabled(SynEdit1->isRedoAvailable());
+    UpdateModifiedMarks();
+    UpdateStatusBar();
 }
 
 void TMainForm::UpdateCaption() {
-    setWindowTitle(ApplicationTitle + " [" + FileName + "]");
+    const bool modified = CurrentFile && ShownFile == CurrentFile && EditorModified();
+    setWindowTitle(ApplicationTitle + " [" + FileName + "]" + (modified ? " *" : ""));
 }
 
 void TMainForm::Guarded(const std::function<void()>& command) {

@@ -126,6 +126,8 @@ public:
     QWidget* TabPage = nullptr;
     QsciScintilla* SynEdit1 = nullptr;
     QLabel* lbError = nullptr;
+    QLabel* stPosition = nullptr;  // the status bar's caret place and selection length
+    QLabel* stEncoding = nullptr;  // and the active file's encoding and line ends
     QSplitter* Splitter = nullptr;
     QListWidget* lbWarnings = nullptr;
     TTraceView* lbOutput = nullptr;
@@ -172,6 +174,10 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateTabCommands();
+    void CreateStatusFields();
+    void UpdateStatusBar();
+    // The active tab's mark and the caption's: " *" while the text differs from its file.
+    void UpdateModifiedMarks();
     void NextTab(int step);
     void CloseTab(int index);
     void TabMoved(int from, int to);
@@ -206,10 +212,15 @@ private:
     TTextEncoding PendingEncoding;  // of the file just loaded, for the tab AddTab makes
     TDiskState PendingDisk;
     bool CheckingDisk = false;  // a question about a changed file is open
+    const TSourceFile* ShownFile = nullptr;  // the tab whose document the editor shows
     bool ForcedModified = false;  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over
 };
+
+// The status bar's texts: "12:5", with "  (7 sél.)" for a selection; "UTF-8  LF".
+QString StatusPositionText(int line, int column, int selected);
+QString StatusEncodingText(const TTextEncoding& encoding);
 
 // The caption's version: " (14.04.22)" for 2.14.4.22, empty when the text has not four parts.
 QString VersionCaption(const QString& version);

@@ -55,6 +55,7 @@ QString TMainForm::DialogFolder() const {
 }
 
 void TMainForm::ShowNewDocument(const QString& lineEnd) {
+    ShownFile = nullptr;
     ShowDocument(SynEdit1, QsciDocument(), lineEnd);
 }
 
@@ -135,6 +136,7 @@ void TMainForm::AddTab() {
     file->Encoding = std::exchange(PendingEncoding, {});
     file->Disk = std::exchange(PendingDisk, {});
     CurrentFile = file.get();
+    ShownFile = CurrentFile;
     CurrentFile->TabIndex = OpenFiles.Count();
     OpenFiles.Add(FileName, std::move(file));
     {
@@ -170,6 +172,7 @@ void TMainForm::StoreEditorState() {
 void TMainForm::RestoreEditorState() {
     // The tab's document comes back with its undo history; a text set in its place replaces it.
     ShowDocument(SynEdit1, CurrentFile->Document, CurrentFile->Encoding.LineEnd);
+    ShownFile = CurrentFile;
     if (SynEdit1->text() != CurrentFile->Text) SynEdit1->setText(CurrentFile->Text);
     RefreshError.clear();  // it was about another text
     if (!CurrentFile->Modified) SynEdit1->setModified(false);
@@ -205,6 +208,7 @@ void TMainForm::mnuCloseClick() {
     for (int later = i + 1; later < OpenFiles.Count(); ++later) OpenFiles.Object(later)->TabIndex--;
     OpenFiles.Delete(i);
     CurrentFile = nullptr;
+    ShownFile = nullptr;
     {
         const QSignalBlocker block(TabControl);
         TabControl->removeTab(i);
@@ -220,6 +224,7 @@ void TMainForm::mnuCloseClick() {
         TabPage->hide();
         centralWidget()->update();
         EnableCommands(false);
+        UpdateStatusBar();
         FileName.clear();
         setWindowTitle(ApplicationTitle);
     }
