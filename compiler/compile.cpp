@@ -72,6 +72,8 @@ void RunCompile(const TCompileRequest& request, TCompileState& state, TCompileOu
     }
     out.Status = request.Run ? TCompileStatus::MovieWritten : TCompileStatus::MovieBuilt;
     out.Image = std::move(program->Output);
+    out.ProgramName = state.ProgramName;
+    out.StringConstants.assign(state.StringConstants.begin(), state.StringConstants.end());
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ struct TCompileOutcome {
     TMovieSettings Movie;   // the stage the compile set, read by the preview
     std::string MoviePath;  // where the movie is (or would be) written
     Bytes Image;            // the complete movie file when a movie was built
+    std::string ProgramName;  // the name the program's header gives it, as written
+    // The string values the program and its units use as literals or constants, each once,
+    // in byte order: among them the names of the files the movie loads at run time.
+    std::vector<std::string> StringConstants;
     TDiagnostic Error;      // for Failed and UnitChecked
     TWarnings Warnings;     // in the order the compile found them, also on failure
     std::shared_ptr<const TSymbolIndex> Index;  // when asked for; also on failure

@@ -21,7 +21,9 @@ QString MovieFolderFor(const QString& source) {
     return UserCacheFolder() + "/brenholt-works/tarvic2/movies" + info.absolutePath() + "/";
 }
 
-TCompileOutcome CompileInEnvironment(const TCompileCall& call, TWarnings& warnings) {
+namespace {
+
+TCompileRequest RequestFor(const TCompileCall& call) {
     TCompileRequest request;
     request.FileName = call.FileName.toStdString();
     request.Text = call.Text.toStdString();
@@ -29,6 +31,20 @@ TCompileOutcome CompileInEnvironment(const TCompileCall& call, TWarnings& warnin
     request.Debug = call.Debug;
     request.Obfuscate = call.Obfuscate;
     request.Options = call.Options;
+    return request;
+}
+
+}  // namespace
+
+TPublishOutcome PublishInEnvironment(const TCompileCall& call, const QString& folder, const QString& ruffleFolder,
+                                     TWarnings& warnings) {
+    TPublishOutcome outcome = Publish(RequestFor(call), folder.toStdString(), ruffleFolder.toStdString());
+    warnings.insert(warnings.end(), outcome.Compile.Warnings.begin(), outcome.Compile.Warnings.end());
+    return outcome;
+}
+
+TCompileOutcome CompileInEnvironment(const TCompileCall& call, TWarnings& warnings) {
+    TCompileRequest request = RequestFor(call);
     if (call.Run && !call.MoviePath.isEmpty()) {
         QDir().mkpath(QFileInfo(call.MoviePath).absolutePath());
         request.MoviePath = call.MoviePath.toStdString();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "compiler/compile.h"
+#include "publish/publish.h"
 
 namespace tarvic::ide {
 
@@ -19,6 +20,11 @@ struct TCompileCall {
 
 // Compiles in-process; the outcome's warnings are also appended to warnings.
 TCompileOutcome CompileInEnvironment(const TCompileCall& call, TWarnings& warnings);
+
+// Compiles the call's text and publishes the movie into folder with the player's files of
+// ruffleFolder; nothing is written beside the source. The warnings are appended to warnings.
+TPublishOutcome PublishInEnvironment(const TCompileCall& call, const QString& folder, const QString& ruffleFolder,
+                                     TWarnings& warnings);
 
 // The folder the movie of source goes to: empty for beside it, when that folder is the user's
 // to write; else the user's movie folder below a path that mirrors the source's.

@@ -14,18 +14,12 @@
 
 #include "ide/show_message.h"
 #include "ide/translation.h"
+#include "publish/publish.h"
 
 namespace tarvic::ide {
 namespace {
 
 const QString SaveFilter = "HTML Files (*.htm)|*.HTM|All files (*.*)|*.*";
-
-QString EmbedElement(const QString& name, int width, int height) {
-    return QString("<embed type=\"application/x-shockwave-flash\" src=\"%1\" width=\"%2\" height=\"%3\"/>")
-        .arg(name)
-        .arg(width)
-        .arg(height);
-}
 
 QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -36,21 +30,8 @@ QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent)
 
 }  // namespace
 
-QString HtmlCode(const QString& movieName, int frameWidth, int frameHeight, bool header) {
-    const QString element = EmbedElement(movieName, frameWidth, frameHeight);
-    if (!header) return element;
-    return QStringList{"<!DOCTYPE html>",
-                       "<html>",
-                       "  <head>",
-                       "   <title>Tarvic</title>",
-                       "  </head>",
-                       "  <body bgcolor=\"#8B8B8B\">",
-                       "  <center>",
-                       "    " + element,
-                       "  </center>",
-                       "  </body>",
-                       "</html>"}
-        .join("\r\n");
+QString HtmlCode(const QString& movieName, int frameWidth, int frameHeight, bool header, bool player) {
+    return QString::fromStdString(tarvic::HtmlCode(movieName.toStdString(), frameWidth, frameHeight, header, player));
 }
 
 THTMLForm::THTMLForm(QWidget* owner) : QDialog(owner) {
@@ -70,8 +51,12 @@ THTMLForm::THTMLForm(QWidget* owner) : QDialog(owner) {
     cbHTMLHeader = new QCheckBox(QString::fromUtf8("Entête HTML"), this);
     cbHTMLHeader->setObjectName("cbHTMLHeader");
     cbHTMLHeader->setChecked(true);
+    cbRuffle = new QCheckBox("Inclure le lecteur Ruffle", this);
+    cbRuffle->setObjectName("cbRuffle");
+    cbRuffle->setChecked(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cbHTMLHeader);
+    buttons->addWidget(cbRuffle);
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCopy);
@@ -81,6 +66,7 @@ THTMLForm::THTMLForm(QWidget* owner) : QDialog(owner) {
     column->addLayout(buttons);
     resize(640, 360);
     connect(cbHTMLHeader, &QCheckBox::clicked, this, &THTMLForm::BuildText);
+    connect(cbRuffle, &QCheckBox::clicked, this, &THTMLForm::BuildText);
     connect(btnCopy, &QPushButton::clicked, this, &THTMLForm::btnCopyClick);
     connect(btnSave, &QPushButton::clicked, this, &THTMLForm::btnSaveClick);
     connect(bntClose, &QPushButton::clicked, this, &QDialog::accept);
@@ -97,7 +83,9 @@ void THTMLForm::ShowFor(const QString& moviePath, int frameWidth, int frameHeigh
     exec();
 }
 
-void THTMLForm::BuildText() { mmHTML->setPlainText(HtmlCode(MovieName, Width, Height, cbHTMLHeader->isChecked())); }
+void THTMLForm::BuildText() {
+    mmHTML->setPlainText(HtmlCode(MovieName, Width, Height, cbHTMLHeader->isChecked(), cbRuffle->isChecked()));
+}
 
 void THTMLForm::btnCopyClick() {
     mmHTML->selectAll();

@@ -11,7 +11,8 @@ class QPushButton;
 namespace tarvic::ide {
 
 // The page text for a movie file name and frame size; lines end with CR LF, the last without.
-QString HtmlCode(const QString& movieName, int frameWidth, int frameHeight, bool header);
+// With player, the page also loads Ruffle from ruffle/ beside it, which plays the movie.
+QString HtmlCode(const QString& movieName, int frameWidth, int frameHeight, bool header, bool player = false);
 
 class THTMLForm : public QDialog {
     Q_OBJECT
@@ -26,8 +27,9 @@ public:
     QPushButton* btnCopy;
     QPushButton* bntClose;
     QCheckBox* cbHTMLHeader;
+    QCheckBox* cbRuffle;
 
-    // Builds the text for the current movie (also on each click of the header box).
+    // Builds the text for the current movie (also on each click of either box).
     void BuildText();
     void btnCopyClick();
     // Writes the text to path; false when it cannot be written (the old file is then kept).

@@ -153,6 +153,8 @@ void TMainForm::CreateActions() {
     mnuRun->setData(1);
     mnuRun->setToolTip("Executer");
     mnuRun->setIcon(ToolIcon("media-playback-start", QStyle::SP_MediaPlay));
+    mnuPublish = NewAction("Pu&blier pour le web...", "mnuPublish");
+    on(mnuPublish, &TMainForm::mnuPublishClick);
     mnuDebug = NewAction("&Debug", "mnuDebug");
     mnuDebug->setData(1);
     // The Debug item is hidden, and a hidden action takes no keys: its shortcut lives apart.
@@ -210,7 +212,7 @@ void TMainForm::CreateMenus() {
 
     QMenu* flash = menuBar()->addMenu("F&lash");
     flash->setObjectName("mnuFlash");
-    flash->addActions({mnuCompile, mnuRun, mnuDebug});
+    flash->addActions({mnuCompile, mnuRun, mnuPublish, mnuDebug});
     flash->addSeparator();
     flash->addActions({mnuAutoRefresh, mnuUsePlayer, mnuObfusc});
     flash->addSeparator();
@@ -365,7 +367,8 @@ void TMainForm::FormCreate(const QStringList& arguments) {
 
 void TMainForm::EnableCommands(bool on) {
     for (QAction* command : {mnuSave, mnuUndo, mnuRedo, mnuRun, mnuClose, mnuCut, mnuCopy, mnuPaste,
-                             mnuSearch, mnuHTML, mnuCompile, mnuZoomIn, mnuZoomOut, mnuZoomReset})
+                             mnuSearch, mnuHTML, mnuCompile, mnuZoomIn, mnuZoomOut, mnuZoomReset,
+                             mnuPublish})
         command->setEnabled(on);
 }
 

@@ -91,6 +91,7 @@ public:
     bool mnuSaveAsClick();
     void mnuCloseClick();
     void mnuCompileClick(QAction* command);
+    void mnuPublishClick();
     void mnuSearchClick();
     void mnuHTMLClick();
     void mnuUsePlayerClick();
@@ -119,6 +120,7 @@ public:
     bool RefreshPending = false;
     // The error of the last refresh, while the text it failed on is unchanged.
     QString RefreshError;
+    QString RuffleFolder;  // the player's files a publication copies; empty: the preview's
 
     // Controls and commands.
     QToolBar* ToolBar1 = nullptr;
@@ -138,7 +140,7 @@ public:
     QAction *btNew, *mnuNewTVR, *mnuNewPAS, *mnuOpen, *mnuSave, *mnuSaveAs, *mnuClose, *mnuQuit;
     QAction *mnuUndo, *mnuRedo, *mnuCut, *mnuCopy, *mnuPaste, *mnuSearch, *mnuHTML;
     QAction *mnuZoomIn, *mnuZoomOut, *mnuZoomReset;
-    QAction *mnuCompile, *mnuRun, *mnuDebug, *mnuDebugKey, *mnuAutoRefresh, *mnuUsePlayer,
+    QAction *mnuCompile, *mnuRun, *mnuPublish, *mnuDebug, *mnuDebugKey, *mnuAutoRefresh, *mnuUsePlayer,
         *mnuObfusc, *mnuOptions;
     QAction *Siteweb1, *Forumweb1, *mnuAbout, *ppmClose;
     std::unique_ptr<TRecentFiles> Recent;
@@ -155,6 +157,8 @@ protected:
     virtual void ReportError(const QString& text);
     virtual QString AskOpenFileName(const QString& folder);
     virtual QString AskSaveFileName(const QString& folder, const QString& proposed);
+    // The folder to publish into, starting in folder; empty when cancelled.
+    virtual QString AskPublishFolder(const QString& folder);
     // The new-project dialog: false when cancelled.
     virtual bool AskNewProject(TNewProjectFields& fields);
     virtual void OpenAddress(const QString& address);
@@ -197,6 +201,7 @@ private:
     bool SaveTo(const QString& path);
     void SetCaret(int line, int column);
     void ShowWarnings();
+    void ShowCompileError(const TDiagnostic& error);
     void ShowPane(QWidget* pane);
     void Guarded(const std::function<void()>& command);
     void QueueIdle();

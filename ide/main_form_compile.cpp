@@ -85,17 +85,21 @@ std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bo
                 if (show) ShowMovie();
             }
         } else {
-            // The error's file is opened first, then the caret goes to its place.
-            if (outcome.Error.HasPosition) {
-                OpenFile(QString::fromStdString(outcome.Error.FileName));
-                SetCaret(outcome.Error.Line - 1, outcome.Error.Column - 1);
-            }
-            lbError->setText(QString::fromStdString(outcome.Error.Message));
-            lbError->show();
+            ShowCompileError(outcome.Error);
         }
     }
     ShowWarnings();
     return status;
+}
+
+void TMainForm::ShowCompileError(const TDiagnostic& error) {
+    // The error's file is opened first, then the caret goes to its place.
+    if (error.HasPosition) {
+        OpenFile(QString::fromStdString(error.FileName));
+        SetCaret(error.Line - 1, error.Column - 1);
+    }
+    lbError->setText(QString::fromStdString(error.Message));
+    lbError->show();
 }
 
 void TMainForm::lbWarningsClick(int item) {

@@ -39,7 +39,9 @@ Bytes TCompiler::ConstantCode(const TConstantValue& value) {
     case TConstantValue::Enumeration:
         return PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value.IntValue))));
     case TConstantValue::Real: return PushDouble(static_cast<double>(value.RealValue));
-    case TConstantValue::String: return PushString(value.TextValue);
+    case TConstantValue::String:
+        State.StringConstants.insert(value.TextValue);
+        return PushString(value.TextValue);
     case TConstantValue::Boolean: return PushBoolean(value.IntValue != 0);
     case TConstantValue::Nil: return PushNull();
     case TConstantValue::VariableBacked: return value.ValueCode;

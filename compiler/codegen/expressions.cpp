@@ -284,6 +284,7 @@ TExpression TCompiler::CompileFactor() {
         return e;
     }
     case tk::String: {
+        State.StringConstants.insert(Value);
         TExpression e{PushString(Value), Value.size() == 1 ? State.Types.Char : State.Types.String};
         NextToken();
         return e;

@@ -1,7 +1,6 @@
 #include "compiler/movie/movie_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "common/unix_guards.h"
 
 namespace tarvic {
 
@@ -31,24 +32,6 @@ int WriteAll(int fd, const Bytes& data) {
     }
     return 0;
 }
-
-// Keeps the signals that end a process by request waiting while the temporary file exists,
-// so that an interrupted compile never leaves it behind; they act once it is gone.
-class TSignalsHeld {
-public:
-    TSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
-        pthread_sigmask(SIG_BLOCK, &held, &Saved);
-    }
-    ~TSignalsHeld() { pthread_sigmask(SIG_SETMASK, &Saved, nullptr); }
-    TSignalsHeld(const TSignalsHeld&) = delete;
-    TSignalsHeld& operator=(const TSignalsHeld&) = delete;
-
-private:
-    sigset_t Saved;
-};
 
 // A short name of its own in the movie's folder: whatever name the movie has, it fits.
 std::string TemporaryPattern(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     TWarnings& Warnings;
     const bool ObfuscateNames;
     std::string SourceFolder;  // with a trailing '/'
+    std::string ProgramName;   // as the program's header writes it
+    // Every string value the code of the compile pushes as a literal or a constant: what the
+    // movie may name at run time, such as the files it loads.
+    std::set<std::string> StringConstants;
 
     TCompiler* CurrentCompiler = nullptr;
     TScope* CurrentScope = nullptr;

@@ -55,6 +55,7 @@ void TCompiler::CompileProgramHeader() {
         dot != std::string::npos && OutputName.find('/', dot) == std::string::npos)
         OutputName.erase(dot);
     NamePrefix = State.ObfuscateNames ? "$_" : "tvr_" + RawText + "_";
+    State.ProgramName = RawText;
     UpperName = ExpectIdent();
     State.MainCompiler = this;
     Expect(tk::Semicolon);

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/unix_guards.h"
+
 namespace tarvic {
 
 namespace {
@@ -15,19 +17,6 @@ namespace {
 TFileIdentity IdentityFrom(const struct stat& info) {
     return TFileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
-
-// Closes the descriptor however the reading ends.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : Fd(fd) {}
-    ~TDescriptor() {
-        if (Fd >= 0) ::close(Fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-
-    const int Fd;
-};
 
 // False with errno set on a failed read, or with tooLarge set past limit bytes.
 bool ReadToEnd(int fd, std::string& data, std::size_t expected, std::size_t limit, bool& tooLarge) {
@@ -56,7 +45,7 @@ std::optional<TFileContents> ReadRegularFile(const std::string& path, std::strin
     // Without O_NONBLOCK, opening a pipe that no one writes waits for ever.
     const TDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (file.Fd < 0 || ::fstat(file.Fd, &info) != 0) {
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
         reason = std::strerror(errno);
         return std::nullopt;
     }
@@ -71,7 +60,7 @@ std::optional<TFileContents> ReadRegularFile(const std::string& path, std::strin
     TFileContents contents;
     contents.Identity = IdentityFrom(info);
     bool tooLarge = false;
-    if (!ReadToEnd(file.Fd, contents.Data, size, limit, tooLarge)) {
+    if (!ReadToEnd(file.Get(), contents.Data, size, limit, tooLarge)) {
         reason = tooLarge ? TooLarge(limit) : std::strerror(errno);
         return std::nullopt;
     }

@@ -87,29 +87,38 @@ TEST(ProjectForm, OkStaysOpenOnAProblemAndSaysWhy) {
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
-TEST(HtmlCode, WithAndWithoutThePage) {
-    EXPECT_EQ(HtmlCode("Calc.swf", 550, 400, false),
-              "<embed type=\"application/x-shockwave-flash\" src=\"Calc.swf\" width=\"550\" height=\"400\"/>");
-    const QString page = HtmlCode("a b.swf", 320, 240, true);
-    const QStringList lines = page.split("\r\n");
-    ASSERT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines[0], "<!DOCTYPE html>");
-    EXPECT_EQ(lines[5], "  <body bgcolor=\"#8B8B8B\">");
-    EXPECT_EQ(lines[7], "    <embed type=\"application/x-shockwave-flash\" src=\"a b.swf\" width=\"320\" height=\"240\"/>");
-    EXPECT_EQ(lines[10], "</html>");
-    EXPECT_FALSE(page.endsWith("\n"));
+// The documented page, and the same with the one line that loads the player.
+TEST(HtmlCode, WithAndWithoutThePageAndThePlayer) {
+    const QString element =
+        "<embed type=\"application/x-shockwave-flash\" src=\"a b.swf\" width=\"320\" height=\"240\"/>";
+    const QStringList page{"<!DOCTYPE html>", "<html>", "  <head>", "   <title>Tarvic</title>", "  </head>",
+                           "  <body bgcolor=\"#8B8B8B\">", "  <center>", "    " + element, "  </center>", "  </body>",
+                           "</html>"};
+    EXPECT_EQ(HtmlCode("a b.swf", 320, 240, false), element);
+    EXPECT_EQ(HtmlCode("a b.swf", 320, 240, true), page.join("\r\n"));
+    EXPECT_EQ(HtmlCode("a b.swf", 320, 240, false, true), "<script src=\"ruffle/ruffle.js\"></script>\r\n" + element);
+    QStringList withPlayer = page;
+    withPlayer.insert(4, "   <script src=\"ruffle/ruffle.js\"></script>");
+    EXPECT_EQ(HtmlCode("a b.swf", 320, 240, true, true), withPlayer.join("\r\n"));
 }
 
-TEST(HtmlForm, TheHeaderTickRebuildsAndSavingWritesLines) {
+TEST(HtmlForm, TheTicksRebuildAndSavingWritesLines) {
     THTMLForm form(nullptr);
     EXPECT_TRUE(form.cbHTMLHeader->isChecked());
+    EXPECT_TRUE(form.cbRuffle->isChecked());
+    form.BuildText();
+    EXPECT_TRUE(form.mmHTML->toPlainText().contains("   <script src=\"ruffle/ruffle.js\"></script>\n  </head>"));
+    form.cbRuffle->click();
+    EXPECT_FALSE(form.mmHTML->toPlainText().contains("ruffle"));
     form.cbHTMLHeader->click();
     EXPECT_TRUE(form.mmHTML->toPlainText().startsWith("<embed"));
+    form.cbRuffle->click();
+    EXPECT_TRUE(form.mmHTML->toPlainText().startsWith("<script src=\"ruffle/ruffle.js\"></script>\n<embed"));
     QTemporaryDir folder;
     ASSERT_TRUE(form.SaveTo(folder.filePath("page.htm")));
     QFile saved(folder.filePath("page.htm"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(saved.readAll().endsWith("/>\r\n"));
+    EXPECT_TRUE(saved.readAll().endsWith("</script>\r\n<embed type=\"application/x-shockwave-flash\" src=\"\" width=\"0\" height=\"0\"/>\r\n"));
     EXPECT_FALSE(form.SaveTo(folder.filePath("missing/page.htm")));
 }
 

@@ -97,6 +97,8 @@ TEST(MainFormLanguage, EveryWindowTranslatesFromTheLanguageFile) {
         EXPECT_EQ(TOptionsForm(&form, {}, "", false).windowTitle(), "Default options");
         EXPECT_EQ(TProjectForm(&form).windowTitle(), "New project");
         EXPECT_EQ(THTMLForm(&form).bntClose->text(), "Close");
+        EXPECT_EQ(THTMLForm(&form).cbRuffle->text(), "Include the Ruffle player");
+        EXPECT_EQ(form.mnuPublish->text(), "Pu&blish for the web...");
         EXPECT_EQ(TAboutBox(&form, "Tarvic 2").windowTitle(), "About");
     }
     OpenLanguageFile(folder.filePath("Tarvic2.fr_FR"));
@@ -104,6 +106,7 @@ TEST(MainFormLanguage, EveryWindowTranslatesFromTheLanguageFile) {
         TMainForm form(folders);
         EXPECT_EQ(MenuTitles(form), (QStringList{"&Fichier", "&Edition", "F&lash", "&?"}));
         EXPECT_EQ(form.mnuRedo->toolTip(), QString::fromUtf8("Rétablier"));
+        EXPECT_EQ(THTMLForm(&form).cbRuffle->text(), "Inclure le lecteur Ruffle");
         EXPECT_EQ(TOptionsForm(&form, {}, "", false).cbNoOptimize->text(),
                   QString::fromUtf8("Désactiver l'optimisation de code"));
     }

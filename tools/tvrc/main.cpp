@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "publish/publish.h"
 #include "tools/escaped.h"
 
 namespace {
@@ -18,6 +19,12 @@ Compiles FILE, a program (.tvr) or a unit (.pas), into a Flash movie.
   (no option)      compile as the environment's Run command does: write FILE's path
                    with the extension .swf, beside FILE
   --check          compile only: build the whole movie, write nothing
+  --publish DIR    compile as without options, but write the movie into the folder DIR
+                   (created when its parent exists), with index.html, the page that
+                   plays it in today's browsers, the Ruffle player below DIR/ruffle/,
+                   LISEZMOI.txt and the media files of FILE's folder that the program
+                   names in its strings (listed as "media: NAME"); nothing is written
+                   beside FILE, and a file that cannot be written leaves DIR as it was
   --debug          build a movie that the Flash debugger may attach to
   --obfuscate      use short movie-side names
   --no-optimize    keep all generated code, reached or not
@@ -32,7 +39,8 @@ Diagnostics go to stderr, one line each:
   FILE:LINE:COLUMN: warning CODE: MESSAGE
   FILE:LINE:COLUMN: error CODE: MESSAGE
   tvrc: error: MESSAGE                 (failures without a position)
-Exit status: 0 success, 1 compile error, 2 bad usage or unreadable FILE.
+Exit status: 0 success, 1 compile error or a publication that failed, 2 bad usage
+or unreadable FILE.
 )";
 
 struct TArguments {
@@ -42,6 +50,7 @@ struct TArguments {
     bool Obfuscate = false;
     tarvic::TCompileOptions Options;
     bool UnitsGiven = false;
+    std::optional<std::string> PublishFolder;
 };
 
 // A diagnostic is one line (control characters escaped).
@@ -76,7 +85,11 @@ std::optional<int> ParseArguments(int argc, char** argv, TArguments& args) {
         else if (a == "--debug") args.Debug = true;
         else if (a == "--obfuscate") args.Obfuscate = true;
         else if (a == "--no-optimize") args.Options.NoOptimize = true;
-        else if (a == "--units" || a == "--codepage") {
+        else if (a == "--publish") {
+            if (i + 1 >= argc) return UsageError(a + " needs a folder");
+            args.PublishFolder = argv[++i];
+            if (args.PublishFolder->empty()) return UsageError(a + " needs a folder");
+        } else if (a == "--units" || a == "--codepage") {
             if (i + 1 >= argc) return UsageError(a + " needs a value");
             const std::string value = argv[++i];
             if (a == "--units") {
@@ -98,6 +111,7 @@ std::optional<int> ParseArguments(int argc, char** argv, TArguments& args) {
         }
     }
     if (args.File.empty()) return UsageError("no FILE given");
+    if (args.Check && args.PublishFolder) return UsageError("--check and --publish exclude each other");
     return std::nullopt;
 }
 
@@ -113,7 +127,7 @@ void PrintWarnings(const tarvic::TWarnings& warnings) {
     for (const auto& w : warnings) PrintDiagnostic(w.FileName, w.Line, w.Column, "warning", w.Code, w.Message);
 }
 
-int Compile(const TArguments& args, std::string text) {
+tarvic::TCompileRequest Request(const TArguments& args, std::string text) {
     tarvic::TCompileRequest request;
     request.FileName = args.File;
     request.Text = std::move(text);
@@ -122,7 +136,18 @@ int Compile(const TArguments& args, std::string text) {
     request.Obfuscate = args.Obfuscate;
     request.Options = args.Options;
     request.LeaveStateAtExit = true;  // the process ends right after
-    const tarvic::TCompileOutcome out = tarvic::Compile(request);
+    return request;
+}
+
+// The status of a compile that did not build a movie.
+int Failure(const tarvic::TDiagnostic& e) {
+    if (e.HasPosition) PrintDiagnostic(e.FileName, e.Line, e.Column, "error", e.Code, e.Message);
+    else std::cerr << Escaped("tvrc: error: " + e.Message) << "\n";
+    return 1;
+}
+
+int Compile(const TArguments& args, std::string text) {
+    const tarvic::TCompileOutcome out = tarvic::Compile(Request(args, std::move(text)));
     PrintWarnings(out.Warnings);
     const tarvic::TDiagnostic& e = out.Error;
     switch (out.Status) {
@@ -133,8 +158,43 @@ int Compile(const TArguments& args, std::string text) {
         return 0;
     case tarvic::TCompileStatus::Failed: break;
     }
-    if (e.HasPosition) PrintDiagnostic(e.FileName, e.Line, e.Column, "error", e.Code, e.Message);
-    else std::cerr << Escaped("tvrc: error: " + e.Message) << "\n";
+    return Failure(e);
+}
+
+// The Ruffle files beside tvrc (share/ruffle), or one level up.
+std::string DefaultRuffleFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return tarvic::FindRuffleFolder(exe.parent_path().string());
+}
+
+int Publish(const TArguments& args, std::string text) {
+    const std::string ruffle = DefaultRuffleFolder();
+    if (ruffle.empty()) {
+        std::cerr << "tvrc: error: Ruffle's files not found (share/ruffle beside tvrc or one level up)\n";
+        return 1;
+    }
+    const tarvic::TPublishOutcome out = tarvic::Publish(Request(args, std::move(text)), *args.PublishFolder, ruffle);
+    PrintWarnings(out.Compile.Warnings);
+    switch (out.Status) {
+    case tarvic::TPublishStatus::Published:
+        std::cout << Escaped("published " + (std::filesystem::path(*args.PublishFolder) / "index.html").string() +
+                             " (" + out.MovieName + ")")
+                  << "\n";
+        for (const std::string& name : out.Media) std::cout << Escaped("media: " + name) << "\n";
+        return 0;
+    case tarvic::TPublishStatus::CompileFailed: return Failure(out.Compile.Error);
+    case tarvic::TPublishStatus::NotAProgram:
+        std::cerr << Escaped("tvrc: error: " + args.File + " is a unit: only a program can be published") << "\n";
+        return 1;
+    case tarvic::TPublishStatus::ReadFailed:
+        std::cerr << Escaped("tvrc: error: cannot read " + out.ErrorPath + ": " + out.Reason) << "\n";
+        return 1;
+    case tarvic::TPublishStatus::WriteFailed: break;
+    }
+    std::cerr << Escaped("tvrc: error: cannot write " + out.ErrorPath + ": " + out.Reason)
+              << "\n";
     return 1;
 }
 
@@ -150,5 +210,5 @@ int main(int argc, char** argv) {
         std::cerr << Escaped("tvrc: error: cannot read " + args.File + ": " + reason) << "\n";
         return 2;
     }
-    return Compile(args, std::move(text));
+    return args.PublishFolder ? Publish(args, std::move(text)) : Compile(args, std::move(text));
 }

@@ -24,7 +24,8 @@ public:
     std::deque<QMessageBox::StandardButton> Answers;  // given to Ask in turn; Cancel when none
     QStringList Questions, Messages, Errors;
     QStringList QuestionTabs;                         // the active file at each question
-    QString SaveName, OpenName;                       // the file dialogs' answers
+    QString SaveName, OpenName, PublishName;          // the file dialogs' answers
+    QStringList PublishAsked;                         // where the folder dialog started
 
 protected:
     QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons) override {
@@ -39,6 +40,10 @@ protected:
     void ReportError(const QString& text) override { Errors << text; }
     QString AskOpenFileName(const QString&) override { return OpenName; }
     QString AskSaveFileName(const QString&, const QString&) override { return SaveName; }
+    QString AskPublishFolder(const QString& folder) override {
+        PublishAsked << folder;
+        return PublishName;
+    }
 };
 
 // The preview as the main window sees it: a hidden widget and the movies it was given.
