@@ -156,8 +156,9 @@ void TCompiler::CompileRoutine(bool isProcedure) {
     AppendCode(body, CompileBodyStatements(routine, "C04321", false));
     if (routine->Prototype->ResultVar || !WrittenBackParams(routine).empty()) body += Frame->ExitSequence;
     Expect(tk::Semicolon);
-    routine->Body = std::move(body);
-    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, routine->Body, "C0472", "function too long");
+    // Only methods keep their body apart from their record (a class writes them again).
+    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, body, "C0472", "function too long");
+    routine->CodeItem->References.shrink_to_fit();  // the room taken above, for the many routines kept
 }
 
 void TCompiler::CompileMethodBody(TClassDef* cls, bool isProcedure) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -40,16 +41,18 @@ bool DeflateBlock(const Bytes& data, std::size_t begin, std::size_t end, Bytes& 
               deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(data.data() + begin - primed),
                                    static_cast<uInt>(primed)) == Z_OK;
     const bool last = end == data.size();
-    out.assign(deflateBound(&z, static_cast<uLong>(end - begin)) + 16, '\0');
+    // The room deflate may need, left unwritten: only what it writes is copied out.
+    const std::size_t room = deflateBound(&z, static_cast<uLong>(end - begin)) + 16;
+    const std::unique_ptr<char[]> buffer(new char[room]);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + begin));
     z.avail_in = static_cast<uInt>(end - begin);
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = reinterpret_cast<Bytef*>(buffer.get());
+    z.avail_out = static_cast<uInt>(room);
     if (ok) {
         const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
         ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
     }
-    out.resize(out.size() - z.avail_out);
+    out.assign(buffer.get(), room - z.avail_out);
     deflateEnd(&z);
     return ok;
 }

@@ -19,8 +19,13 @@ Bytes TCompiler::KeptCode() {
             State.Options.DebugPasswordHash.size();
     Bytes code;
     code.reserve(size);
+    // Each item's code is joined once and then let go, so that the movie is not built
+    // beside a second copy of it.
     for (const auto& item : State.CodeItems)
-        if (item->Marked || keepAll) code += item->Code;
+        if (item->Marked || keepAll) {
+            code += item->Code;
+            Bytes().swap(item->Code);
+        }
     return code;
 }
 
