@@ -1,6 +1,11 @@
 // tvrc: the command-line compiler.
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -198,9 +203,38 @@ int Publish(const TArguments& args, std::string text) {
     return 1;
 }
 
+// A compile fills its memory once and ends. The heap is taken in one large step whose
+// pages the system may give as huge pages, so that filling it takes a few hundred faults
+// instead of thousands; what is freed stays in the heap for reuse, the deflate threads
+// included, rather than going back to the system.
+void UseHugePagesForTheHeap() {
+    constexpr std::uintptr_t HugePage = 2u << 20;
+    constexpr int HeapStep = 64 << 20;
+    // Under a limit on memory, the heap grows as usual, in small steps that the limit allows.
+    for (const int limit : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit value{};
+        if (getrlimit(limit, &value) != 0 || value.rlim_cur != RLIM_INFINITY) return;
+    }
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, HeapStep);
+    mallopt(M_ARENA_MAX, 1);
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* const grow = std::malloc(HugePage);  // more than the heap's first room: it grows
+    const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const auto at = reinterpret_cast<std::uintptr_t>(grow);
+    const std::uintptr_t start = (before + HugePage - 1) & ~(HugePage - 1);
+    const std::uintptr_t end = after & ~(HugePage - 1);
+    // Only the room the heap just took, which the block reaches into.
+    if (at <= before && at + HugePage > before && end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    std::free(grow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForTheHeap();
     TArguments args;
     if (auto status = ParseArguments(argc, argv, args)) return *status;
     if (!args.UnitsGiven) args.Options.UnitsFolder = DefaultUnitsFolder();
