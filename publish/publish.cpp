@@ -200,9 +200,10 @@ std::optional<TFailure> Fill(int fd, const TPlanned& file) {
     }
 }
 
-// Writes the planned file to a new temporary file beside its target.
+// Writes the planned file to a new temporary file beside its target, under a short name of its
+// own, so that whatever the target's name, it fits.
 std::optional<TFailure> WriteTemporary(TPlanned& file) {
-    std::string pattern = (file.Target.parent_path() / ("." + file.Target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = (file.Target.parent_path() / ".tvpublish-XXXXXX").string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return TFailure{TPublishStatus::WriteFailed, file.Target.string(), Reason(errno)};
     file.Temporary = pattern;

@@ -213,6 +213,15 @@ TEST_F(PublishTest, AFolderThatCannotTakeEveryFileIsLeftAsItWas) {
     EXPECT_EQ(Tree(web), std::set<std::string>{"mine.txt"});
 }
 
+TEST_F(PublishTest, AMediaFileWithTheLongestNameIsPublished) {
+    const std::string name = std::string(251, 'm') + ".mp3";
+    WriteFile(Source / name, "ID3");
+    const TPublishOutcome out = Publish(Program("program Media;\nbegin\n  trace('" + name + "')\nend.\n"),
+                                        (Root / "web").string(), Ruffle.string());
+    ASSERT_EQ(out.Status, TPublishStatus::Published) << out.ErrorPath << ": " << out.Reason;
+    EXPECT_EQ(ReadFile(Root / "web" / name), "ID3");
+}
+
 TEST_F(PublishTest, ATargetThatIsAFolderOrALinkedPlayerFolderIsRefused) {
     const TCompileOutcome compiled = Compiled(Drawing);
     fs::create_directories(Root / "web/index.html");

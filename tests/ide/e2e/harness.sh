@@ -55,6 +55,17 @@ e2e_start_app() {
   sleep 0.3
 }
 
+# A message box is up: the small window titled like the program (the main window is 800
+# wide); its id goes to E2E_MESSAGE.
+e2e_message_shown() {
+  local id width
+  for id in $(xdotool search --onlyvisible --name "^Tarvic 2" 2>/dev/null); do
+    width=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
+    ((width < 700)) && { E2E_MESSAGE=$id; return 0; }
+  done
+  return 1
+}
+
 # The id of the first visible window whose title matches the pattern.
 e2e_wait_window() {
   local id

@@ -8,15 +8,7 @@ e2e_start_display
 ln -s /dev/zero "$E2E_WORK/zero.tvr"
 mkfifo "$E2E_WORK/fifo.tvr"
 
-# The message box is the small window titled like the program; the main window is 800 wide.
-message_shown() {
-  local id width
-  for id in $(xdotool search --onlyvisible --name "^Tarvic 2" 2>/dev/null); do
-    width=$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p')
-    ((width < 700)) && { message=$id; return 0; }
-  done
-  return 1
-}
+message_shown() { e2e_message_shown && message=$E2E_MESSAGE; }
 # Memory stays small: the file is refused, not read.
 bounded() {
   local rss
