@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 extern char** environ;
@@ -122,6 +123,32 @@ bool StartAsUser(const std::string& program, const std::vector<std::string>& arg
     bool started = ::read(report[0], &failed, 1) == 0;
     ::close(report[0]);
     return started;
+}
+
+bool RunAsAskingUser(const std::function<void()>& work) {
+    const common::TCurrentUser user = common::CurrentUser();
+    if (!user.NeedsChown()) {
+        work();
+        return true;
+    }
+    TUserSwitch to;
+    PrepareSwitch(to);
+    pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        if (!BecomeAskingUser(to)) ::_exit(1);
+        // The user's own folders, as CurrentUser() gives them to a root process working for them.
+        ::setenv("HOME", user.Home.c_str(), 1);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "SUDO_UID", "PKEXEC_UID"})
+            ::unsetenv(name);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 int RunAsUser(const std::string& program, const std::vector<std::string>& arguments) {

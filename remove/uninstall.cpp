@@ -5,11 +5,13 @@
 #include "common/installation.h"
 #include "common/processes.h"
 #include "common/registry.h"
+#include "common/removal.h"
 #include "common/system_paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cstdlib>
 
 namespace tarvic::installation {
 namespace {
@@ -27,76 +29,83 @@ constexpr const char* SharedFiles[] = {"/Exemples/DORAZ/DORAZ.pas", "/Exemples/V
 constexpr const char* RefusedMessage =
     "Impossible de supprimer l'application.\nAssurez vous qu'elle n'est pas en cours d'utilisation.";
 
-void DeleteSamples(const std::string& examples) {
+// Everything below /opt and /var/opt is removed from those folders down without following a
+// link (see common/removal.h): a link planted in the installation or the shared folders never
+// steers a removal done as root to another place.
+struct TSystemFolders {
+    std::string Opt = common::SystemPath("/opt");
+    std::string VarOpt = common::SystemPath("/var/opt");
+    // Below them, as InstallFolder() and DocFolder() name them.
+    std::string Install = "brenholt-works/tarvic2/";
+    std::string Doc = "brenholt-works/tarvic2";
+};
+
+void DeleteSamples(const TSystemFolders& at) {
     for (const char* name : SampleNames) {
-        common::RemoveFile(examples + name + ".tvr");
-        common::RemoveFile(examples + name + ".swf");
+        common::RemoveFileBelow(at.VarOpt, at.Doc + "/Exemples/" + name + ".tvr");
+        common::RemoveFileBelow(at.VarOpt, at.Doc + "/Exemples/" + name + ".swf");
     }
 }
 
 // The shared folders, innermost first; false when one holds files of the user.
-bool RemoveSharedFolders(const std::string& doc) {
-    if (!RemoveEmptyFolder(doc + "/Exemples/DORAZ") || !RemoveEmptyFolder(doc + "/Exemples") ||
-        !RemoveEmptyFolder(doc + "/units"))
-        return false;
-    RemoveEmptyFolder(doc);
-    RemoveEmptyFolder(common::ParentFolder(doc));
+bool RemoveSharedFolders(const TSystemFolders& at) {
+    for (const char* folder : {"/Exemples/DORAZ", "/Exemples", "/units"})
+        if (!common::RemoveEmptyFolderBelow(at.VarOpt, at.Doc + folder)) return false;
+    common::RemoveEmptyFolderBelow(at.VarOpt, at.Doc);
+    common::RemoveEmptyFolderBelow(at.VarOpt, "brenholt-works");
     return true;
 }
 
-// The user's settings, the environment's movie cache and our store folder.
-void RemoveUserFiles(const common::TCurrentUser& user) {
-    const std::string m = user.ConfigHome + "/brenholt-works";
-    common::RemoveFile(m + "/tarvic2/Tarvic2.ini");
-    RemoveEmptyFolder(m + "/tarvic2");
-    RemoveEmptyFolder(m);
+// What concerns the user's home, done as that user: the association of their own, their
+// settings, the environment's movie cache, the shortcut and their store's key and folder.
+void RemoveUserPart(const std::string& environment) {
+    common::UnassociateExtension("TVR", environment, common::TAssociationScope::CurrentUser);
+    const common::TCurrentUser user = common::CurrentUser();
+    const std::string config = user.ConfigHome;
+    common::RemoveFileBelow(config, "brenholt-works/tarvic2/Tarvic2.ini");
+    common::RemoveEmptyFolderBelow(config, "brenholt-works/tarvic2");
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    std::string cacheHome = cache && *cache && !user.NeedsChown() ? cache : user.Home + "/.cache";
-    std::error_code ignored;
-    std::filesystem::remove_all(cacheHome + "/brenholt-works/tarvic2", ignored);
-    RemoveEmptyFolder(cacheHome + "/brenholt-works");
+    const std::string cacheHome = cache && *cache ? cache : user.Home + "/.cache";
+    common::RemoveTreeBelow(cacheHome, "brenholt-works/tarvic2");
+    common::RemoveEmptyFolderBelow(cacheHome, "brenholt-works");
+    common::RemoveFileBelow(DesktopFolder(user), std::string(ShortcutName) + ".desktop");
+    common::RegDeleteKey(common::TRegistryRoot::CurrentUser, "\\Software\\Brenholt-Works\\Tarvic2");
+    // The user store lived in that folder until its key went.
+    common::RemoveEmptyFolderBelow(config, "brenholt-works");
 }
 
 // What a running uninstaller once left to a script: its own file, then the folders when empty.
-bool RemoveInstallFolders() {
-    const std::string install = InstallFolder();
-    std::error_code ignored;
-    std::filesystem::remove_all(install + "share/ruffle", ignored);
-    std::filesystem::remove_all(install + "share/icons", ignored);
-    RemoveEmptyFolder(install + "share");
-    common::RemoveFile(install + "bin/Remove");
-    RemoveEmptyFolder(install + "bin");
-    RemoveEmptyFolder(install);
-    RemoveEmptyFolder(MakerFolder());
-    return ::access(install.c_str(), F_OK) != 0;
+bool RemoveInstallFolders(const TSystemFolders& at) {
+    common::RemoveTreeBelow(at.Opt, at.Install + "share/ruffle");
+    common::RemoveTreeBelow(at.Opt, at.Install + "share/icons");
+    common::RemoveEmptyFolderBelow(at.Opt, at.Install + "share");
+    common::RemoveFileBelow(at.Opt, at.Install + "bin/Remove");
+    common::RemoveEmptyFolderBelow(at.Opt, at.Install + "bin");
+    common::RemoveEmptyFolderBelow(at.Opt, "brenholt-works/tarvic2");
+    common::RemoveEmptyFolderBelow(at.Opt, "brenholt-works");
+    struct stat st {};
+    return ::lstat(InstallFolder().c_str(), &st) != 0;
 }
 
 }  // namespace
 
 TRemovalResult RemoveInstallation() {
     TRemovalResult result;
-    common::TCurrentUser user = common::CurrentUser();
-    const std::string shortcut = ShortcutPath(user);
+    const TSystemFolders at;
     const std::string environment = InstallFolder() + "bin/Tarvic2";
     // Linux deletes a running program's file without complaint, so the test is made first.
-    if (EnvironmentRunning() || !common::RemoveFile(environment)) {
+    if (EnvironmentRunning() || !common::RemoveFileBelow(at.Opt, at.Install + "bin/Tarvic2")) {
         result.Refused = true;
         return result;
     }
     common::UnassociateExtension("TVR", environment, common::TAssociationScope::AllUsers);
-    common::UnassociateExtension("TVR", environment, common::TAssociationScope::CurrentUser);
-    common::RemoveFile(InstallFolder() + "bin/Tarvic2.en_US");
-    RemoveUserFiles(user);
-    const std::string doc = DocFolder();
-    DeleteSamples(doc + "/Exemples/");
-    for (const char* file : SharedFiles) common::RemoveFile(doc + file);
-    result.DocFolderKept = !RemoveSharedFolders(doc);
-    common::RemoveFile(shortcut);
+    RunAsAskingUser([&] { RemoveUserPart(environment); });
+    common::RemoveFileBelow(at.Opt, at.Install + "bin/Tarvic2.en_US");
+    DeleteSamples(at);
+    for (const char* file : SharedFiles) common::RemoveFileBelow(at.VarOpt, at.Doc + file);
+    result.DocFolderKept = !RemoveSharedFolders(at);
     common::RegDeleteKey(common::TRegistryRoot::LocalMachine, UninstallKey);
-    common::RegDeleteKey(common::TRegistryRoot::CurrentUser, "\\Software\\Brenholt-Works\\Tarvic2");
-    // The user store lived in that folder until its key went.
-    RemoveEmptyFolder(user.ConfigHome + "/brenholt-works");
-    result.InstallFolderKept = !RemoveInstallFolders();
+    result.InstallFolderKept = !RemoveInstallFolders(at);
     return result;
 }
 

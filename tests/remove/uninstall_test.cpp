@@ -2,8 +2,12 @@
 
 #include "common/association.h"
 #include "common/installation.h"
+#include "common/processes.h"
 #include "common/registry.h"
 #include "tests/common/installation_fixture.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -144,6 +148,85 @@ TEST_F(UninstallTest, ASecondLanguageFileKeepsTheInstallationFolderAndShowsIt) {
     EXPECT_FALSE(Exists(InstallFolder() + "bin/Remove"));
     EXPECT_FALSE(Exists(InstallFolder() + "share"));
     EXPECT_FALSE(Exists(Sys("/var/opt/brenholt-works")));
+}
+
+// A link planted where the installation or the user's home holds a folder of ours (or one of
+// ours itself), pointing at an outside folder holding files of the same names.
+class PlantedLinkTest;
+struct TPlantedLink {
+    const char* Name;
+    std::string (*Where)(const PlantedLinkTest&);  // the path replaced by the link
+    std::vector<std::string> Inside;              // files below it, the ones a removal looks for
+};
+
+void PrintTo(const TPlantedLink& planted, std::ostream* out) { *out << planted.Name; }
+
+class PlantedLinkTest : public UninstallTest, public ::testing::WithParamInterface<TPlantedLink> {
+public:
+    static std::string Share(const PlantedLinkTest&) { return InstallFolder() + "share"; }
+    static std::string Ruffle(const PlantedLinkTest&) { return InstallFolder() + "share/ruffle"; }
+    static std::string Examples(const PlantedLinkTest&) { return DocFolder() + "/Exemples"; }
+    static std::string Doc(const PlantedLinkTest&) { return DocFolder(); }
+    static std::string Cache(const PlantedLinkTest& t) { return t.Home() + "/.cache/brenholt-works"; }
+    static std::string Settings(const PlantedLinkTest& t) { return t.Home() + "/.config/brenholt-works/tarvic2"; }
+};
+
+TEST_P(PlantedLinkTest, NeverSteersARemoval) {
+    const TPlantedLink& link = GetParam();
+    PlantInstallation();
+    const std::string where = link.Where(*this), outside = Sys("/outside");
+    for (const std::string& file : link.Inside) WriteText(outside + "/" + file, "precious");
+    fs::remove_all(where);
+    fs::create_directory_symlink(outside, where);
+    TAnsweringUninstaller uninstaller(true);
+    EXPECT_EQ(uninstaller.Run({"/delete"}), 0);
+    for (const std::string& file : link.Inside)
+        EXPECT_EQ(ReadText(outside + "/" + file), "precious") << file;
+    // A link that is itself ours to remove goes as a link; the rest of the removal still ran.
+    EXPECT_FALSE(fs::is_symlink(InstallFolder() + "share/ruffle"));
+    EXPECT_FALSE(Exists(Environment()));
+    EXPECT_FALSE(Exists(InstallFolder() + "bin/Remove"));
+    if (where != Settings(*this)) {
+        EXPECT_FALSE(Exists(Home() + "/.config/brenholt-works/tarvic2/Tarvic2.ini"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uninstall, PlantedLinkTest,
+    ::testing::Values(
+        TPlantedLink{"InstallationShare", &PlantedLinkTest::Share,
+                     {"ruffle/ruffle.js", "ruffle/precious.txt", "icons/brenholt-works-tarvic2.svg"}},
+        TPlantedLink{"RuffleItself", &PlantedLinkTest::Ruffle, {"ruffle.js", "precious.txt"}},
+        TPlantedLink{"SharedExamples", &PlantedLinkTest::Examples, {"Calc.tvr", "Calc.swf", "DORAZ/Car.tvr", "son.mp3"}},
+        TPlantedLink{"SharedFolder", &PlantedLinkTest::Doc, {"units/Flash8.pas", "Exemples/Calc.tvr"}},
+        TPlantedLink{"UsersCache", &PlantedLinkTest::Cache, {"tarvic2/movies/x.swf", "tarvic2/precious.txt"}},
+        TPlantedLink{"UsersSettings", &PlantedLinkTest::Settings, {"Tarvic2.ini"}}),
+    [](const ::testing::TestParamInfo<TPlantedLink>& planted) { return std::string(planted.param.Name); });
+
+// Root working for someone does what concerns their home as them.
+TEST(RunAsAskingUser, RootWorkingForSomeoneWorksAsThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ::setenv("SUDO_UID", "65534", 1);
+    ::setenv("XDG_CACHE_HOME", "/root/.cache", 1);
+    const bool ran = installation::RunAsAskingUser([&] {
+        const std::string seen = std::to_string(::geteuid()) + " " + std::to_string(::getuid()) + " " +
+                                 (std::getenv("XDG_CACHE_HOME") ? "cache-set" : "cache-default") + " " +
+                                 common::CurrentUser().Home;
+        (void)!::write(report[1], seen.data(), seen.size());
+    });
+    ::unsetenv("SUDO_UID");
+    ::unsetenv("XDG_CACHE_HOME");
+    ::close(report[1]);
+    char buffer[256];
+    const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+    ::close(report[0]);
+    EXPECT_TRUE(ran);
+    const passwd* nobody = ::getpwuid(65534);
+    ASSERT_NE(nobody, nullptr);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0),
+              std::string("65534 65534 cache-default ") + nobody->pw_dir);
 }
 
 TEST(RemovalResultWords, RoundTrip) {
