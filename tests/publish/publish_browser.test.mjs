@@ -27,6 +27,9 @@ let browser;
 
 before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'publish-browser-'));
+  // Without WebGL and WebGPU the page's player draws with Ruffle's canvas renderer, the one
+  // tvrun uses, so the two stages compare like with like (through WebGL, edges are
+  // antialiased differently).
   browser = await chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
