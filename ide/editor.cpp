@@ -98,6 +98,9 @@ void ConfigureEditor(QsciScintilla* editor) {
     keywords->setInterval(300);
     QObject::connect(editor, &QsciScintilla::textChanged, keywords, qOverload<>(&QTimer::start));
     QObject::connect(keywords, &QTimer::timeout, editor, [editor] { UpdateKeywords(editor, false); });
+    // The layouts of the lines on the screen are kept, not only the caret's: a line of
+    // megabytes is then laid out again only when it changes, not at every repaint.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
 }
 
 void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd) {

@@ -3,7 +3,8 @@
 # shown for the real program, then tools/bench/ide_bench.cpp in-process for F9 to the first
 # frame, refreshes, a 100,000-line file and memory. A measurement, not a test: exits 0.
 # Targets: start under 0.8 s, first movie under 1.5 s, later movies and refreshes under 300 ms,
-# a 100,000-line file opened in under 1 s.
+# a 100,000-line file opened in under 1 s, and a 20 MB file of one line opened, moved in, typed
+# into and saved in under 1 s each.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 repeat=${1:-5}

@@ -1,7 +1,9 @@
 // Measures the environment in-process on a real display (tools/bench/ide.sh starts it under
 // Xvfb): Run to the first frame in the preview for the first movie and the next ones, a
 // keystroke to the refreshed preview with the automatic refresh on, opening and scrolling a
-// 100,000-line file, and the memory the environment holds. Prints one line per figure.
+// 100,000-line file, a 20 MB file of one line (opening, End, a keystroke, saving), and the
+// memory the environment holds. Prints one line per figure; "ide_bench UNITS long-line"
+// measures the file of one line only.
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -76,6 +79,43 @@ QByteArray LongFile(int lines) {
     return text + "end.\n";
 }
 
+// Times a step until the editor has painted its result.
+template <typename Step>
+void Timed(const char* what, TMainForm& form, Step step) {
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    const qint64 stepped = clock.elapsed();
+    QCoreApplication::processEvents();
+    const qint64 events = clock.elapsed();
+    form.SynEdit1->viewport()->repaint();
+    std::printf("%s: %lld ms (%lld the step, %lld its events)\n", what, clock.elapsed(), stepped, events - stepped);
+}
+
+void Key(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void LongLine(TMainForm& form, const QString& folder) {
+    const QString path = folder + "/OneLine.pas";
+    // Code, as a generator writes it on one line.
+    QByteArray line = "unit OneLine; interface implementation begin ";
+    while (line.size() < 20 * 1000 * 1000) line += "x := x + 1; trace('a string'); { comment } ";
+    Write(path, line + " end.");
+    Timed("open a 20 MB file of one line", form, [&] { form.OpenFile(path); });
+    Timed("End on that line", form, [&] { Key(form.SynEdit1, Qt::Key_End); });
+    Timed("a keystroke there", form, [&] { Key(form.SynEdit1, Qt::Key_A, "a"); });
+    Timed("Home", form, [&] { Key(form.SynEdit1, Qt::Key_Home); });
+    Timed("a new line below it", form, [&] { Key(form.SynEdit1, Qt::Key_End); Key(form.SynEdit1, Qt::Key_Return, "\r"); });
+    Timed("a keystroke on that line", form, [&] { Key(form.SynEdit1, Qt::Key_A, "a"); });
+    Timed("repainting", form, [] {});
+    Timed("save it", form, [&] { form.mnuSaveClick(); });
+    std::printf("memory with it: %ld KiB resident\n", KiB("VmRSS:"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +136,10 @@ int main(int argc, char** argv) {
     form.show();
     WaitFor([&] { return form.isVisible(); }, 2000);
     std::printf("memory after start: %ld KiB resident\n", KiB("VmRSS:"));
+    if (argc > 2 && QByteArray(argv[2]) == "long-line") {
+        LongLine(form, folder.path());
+        return 0;
+    }
 
     const QString source = folder.path() + "/Bench.tvr";
     Write(source, Program(0));
@@ -138,6 +182,7 @@ int main(int argc, char** argv) {
     }
     std::printf("scroll through it: %lld ms for %d pages (%.2f ms a page)\n", clock.elapsed(), pages,
                 pages ? static_cast<double>(clock.elapsed()) / pages : 0.0);
+    LongLine(form, folder.path());
     std::printf("memory at the end: %ld KiB resident, peak %ld KiB\n", KiB("VmRSS:"), KiB("VmHWM:"));
     return 0;
 }
