@@ -423,6 +423,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (Player.IsRunning && Player.IsRunning() && Player.Terminate) Player.Terminate();
+    RememberPreviewPlace();
     if (Preview.Window) Preview.Window->close();
     FindDialog1->close();
     event->accept();

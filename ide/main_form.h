@@ -179,6 +179,10 @@ private:
     void CreateClientArea();
     void CreateTabCommands();
     void CreateStatusFields();
+    // The preview's place at its first showing: the one remembered in Tarvic2.ini while it
+    // is on a screen, else beside the main window; remembered again when the window closes.
+    void PlacePreview();
+    void RememberPreviewPlace();
     void UpdateStatusBar();
     // The active tab's mark and the caption's: " *" while the text differs from its file.
     void UpdateModifiedMarks();
@@ -218,7 +222,8 @@ private:
     TDiskState PendingDisk;
     bool CheckingDisk = false;  // a question about a changed file is open
     const TSourceFile* ShownFile = nullptr;  // the tab whose document the editor shows
-    bool ForcedModified = false;  // modified although the editor's own flag is clear
+    bool ForcedModified = false;
+    bool PreviewPlaced = false;  // the preview has had its first showing  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over
 };

@@ -122,6 +122,7 @@ void TMainForm::ShowMovie() {
     if (!Preview.Window || !Preview.LoadMovie) return;
     Preview.LoadMovie(MovieFileName, Movie.FrameWidth, Movie.FrameHeight, FolderOf(FileName));
     const bool wasVisible = Preview.Window->isVisible();
+    if (!wasVisible && !PreviewPlaced) PlacePreview();
     Preview.Window->show();
     if (wasVisible) {
         activateWindow();

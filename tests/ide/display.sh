@@ -5,7 +5,7 @@ start_display() {
   local logs=$1 display
   # Xvfb picks a free display and writes its number to the descriptor.
   exec 3<> <(:)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$logs/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${TARVIC_SCREEN:-1024x768x24}" -nolisten tcp > "$logs/xvfb.log" 2>&1 &
   pids+=($!)
   read -r -t 10 display <&3
   export DISPLAY=":$display"

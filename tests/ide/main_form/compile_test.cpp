@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include "ide/html_form.h"
+#include "ide/ini_file.h"
 #include "tests/ide/main_form/form_fixture.h"
 
 namespace tarvic::ide::test {
@@ -113,6 +115,29 @@ TEST_F(MainFormTest, HTMLCodeBeforeTheFirstRunWritesTheMovieWithoutShowingIt) {
     Form->mnuHTMLClick();
     ASSERT_EQ(Form->Messages.size(), 1);
     EXPECT_TRUE(Form->Messages[0].startsWith("\"U.pas\" est une unité")) << Form->Messages[0].toStdString();
+}
+
+TEST_F(MainFormTest, ThePreviewsPlaceIsRememberedInTheSettings) {
+    const QString p = Write("P.tvr", Program);
+    Form->OpenFile(p);
+    Form->IniFile->WriteInteger("Preview", "Left", 50);
+    Form->IniFile->WriteInteger("Preview", "Top", 60);
+    Form->mnuCompileClick(Form->mnuRun);
+    EXPECT_EQ(Preview.Window.pos(), QPoint(50, 60));
+    Preview.Window.move(70, 80);
+    Form->mnuCompileClick(Form->mnuRun);
+    EXPECT_EQ(Preview.Window.pos(), QPoint(70, 80));  // placed once, then where the user put it
+    EXPECT_TRUE(Form->close());
+    TIniFile saved(Folder.path() + "/settings/Tarvic2.ini");
+    EXPECT_EQ(saved.ReadInteger("Preview", "Left", 0), 70);
+    EXPECT_EQ(saved.ReadInteger("Preview", "Top", 0), 80);
+    // A place on no screen is not used.
+    Preview.Window.hide();
+    saved.WriteInteger("Preview", "Left", -5000);
+    Form = MakeForm({p});
+    Form->mnuCompileClick(Form->mnuRun);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Preview.Window.pos())) << Preview.Window.x();
 }
 
 // Runs the event loop for a while, so that it waits for events as a user's pause lets it.
