@@ -205,8 +205,8 @@ int Publish(const TArguments& args, std::string text) {
 
 // A compile fills its memory once and ends. The heap is taken in one large step whose
 // pages the system may give as huge pages, so that filling it takes a few hundred faults
-// instead of thousands; what is freed stays in the heap for reuse, the deflate threads
-// included, rather than going back to the system.
+// instead of thousands; what is freed stays in the heap for reuse rather than going back
+// to the system.
 void UseHugePagesForTheHeap() {
     constexpr std::uintptr_t HugePage = 2u << 20;
     constexpr int HeapStep = 64 << 20;
@@ -218,7 +218,6 @@ void UseHugePagesForTheHeap() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, HeapStep);
-    mallopt(M_ARENA_MAX, 1);
     const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
     void* const grow = std::malloc(HugePage);  // more than the heap's first room: it grows
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
