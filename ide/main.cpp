@@ -1,6 +1,7 @@
 // Tarvic2: the development environment.
 #include <QApplication>
 
+#include "ide/descriptors.h"
 #include "ide/folders.h"
 #include "ide/main_form.h"
 #include "ide/player_process.h"
@@ -9,6 +10,7 @@
 #include "ide/web_engine.h"
 
 int main(int argc, char** argv) {
+    tarvic::ide::RaiseDescriptorLimit();
     tarvic::ide::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(TARVIC2_VERSION);

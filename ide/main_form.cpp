@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "common/addresses.h"
+#include "ide/descriptors.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/info_bulle.h"
@@ -387,6 +388,8 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::Guarded(const std::function<void()>& command) {
+    // A command that finds no descriptor free may end in an abort deep inside a library.
+    if (FewDescriptorsLeft(kCommandReserve)) return ReportError("Trop de fichiers ouverts : la commande n'est pas exécutée.");
     try {
         command();
     } catch (const std::exception& e) {

@@ -1,17 +1,20 @@
 #include "ide/movie_server.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace tarvic::ide {
 namespace {
 
-constexpr qsizetype kMaxRequest = 16 * 1024;  // a request line and headers, never more
-constexpr qint64 kChunk = 256 * 1024;          // a file goes out in pieces of this size
+constexpr qint64 kChunk = 256 * 1024;  // a file goes out in pieces of this size
 const QString kPage = QStringLiteral(":page");
 
 QString RandomSecret() {
@@ -62,9 +65,10 @@ QByteArray ContentType(const QString& path) {
     return types.value(QFileInfo(path).suffix().toLower(), "application/octet-stream");
 }
 
-TMovieServer::TMovieServer(const QString& ruffleFolder, QObject* parent)
-    : QObject(parent), RuffleFolder(ruffleFolder), Secret(RandomSecret()) {
+TMovieServer::TMovieServer(const QString& ruffleFolder, QObject* parent, TServerLimits limits)
+    : QObject(parent), Limits(limits), RuffleFolder(ruffleFolder), Secret(RandomSecret()) {
     connect(&Server, &QTcpServer::newConnection, this, &TMovieServer::Accept);
+    connect(&Server, &QTcpServer::acceptError, this, &TMovieServer::AcceptFailed);
 }
 
 bool TMovieServer::Listen() { return Server.isListening() || Server.listen(QHostAddress::LocalHost, 0); }
@@ -111,64 +115,180 @@ QString TMovieServer::Route(const QByteArray& target) const {
     return ResolveBelow(movie.BaseFolder, file);
 }
 
+// One connection: its request as it arrives, then its answer.
+class TMovieServer::TConnection : public QObject {
+public:
+    TConnection(TMovieServer* server, QTcpSocket* socket) : QObject(server), Server(server), Socket(socket) {
+        Socket->setParent(this);
+        // Qt reads no more than this ahead of us: input the peer sends faster than it is
+        // taken stays with the system, which makes the peer wait.
+        Socket->setReadBufferSize(kMaxRequest);
+        Deadline.setSingleShot(true);
+        connect(&Deadline, &QTimer::timeout, this, &TConnection::Close);
+        Deadline.start(Server->Limits.RequestMs);
+        connect(Socket, &QTcpSocket::readyRead, this, &TConnection::Read);
+        connect(Socket, &QTcpSocket::bytesWritten, this, [this] { Deadline.start(Server->Limits.StallMs); });
+        connect(Socket, &QTcpSocket::disconnected, this, &TConnection::Close);
+    }
+    ~TConnection() override { Server->Held.removeOne(this); }
+
+    qint64 Buffered() const { return Request.size() + Socket->bytesAvailable() + Socket->bytesToWrite(); }
+
+    void Close() {
+        if (Closed) return;
+        Closed = true;
+        Deadline.stop();
+        Server->Held.removeOne(this);
+        Socket->abort();
+        deleteLater();
+    }
+
+    void Refuse(const char* status) {
+        Answered = true;
+        Socket->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        Socket->disconnectFromHost();
+    }
+
+    void Send(const QByteArray& method, const QString& file) {
+        const bool page = file == kPage;
+        auto* source = new QFile(file, this);
+        if (!page && !source->open(QIODevice::ReadOnly)) return Refuse("404 Not Found");
+        const qint64 size = page ? Server->Page.size() : source->size();
+        Socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + ContentType(page ? "page.html" : file) +
+                      "\r\nContent-Length: " + QByteArray::number(size) +
+                      "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n");
+        if (method == "HEAD") return Socket->disconnectFromHost();
+        if (page) {
+            Socket->write(Server->Page);
+            return Socket->disconnectFromHost();
+        }
+        // The file goes out a piece at a time as the last one leaves, never whole in memory.
+        auto next = [this, source] {
+            if (Socket->bytesToWrite() > kChunk) return;
+            const QByteArray piece = source->read(kChunk);
+            if (!piece.isEmpty()) Socket->write(piece);
+            else if (Socket->bytesToWrite() == 0) Socket->disconnectFromHost();
+        };
+        connect(Socket, &QTcpSocket::bytesWritten, source, next);
+        next();
+    }
+
+private:
+    void Read() {
+        if (Closed) return;
+        if (Answered) {
+            // Nothing more is asked on a connection once answered: what comes is thrown away,
+            // and a peer that keeps sending is cut off.
+            Extra += Socket->skip(Socket->bytesAvailable());
+            if (Extra > Server->Limits.ExtraInput) Close();
+            return;
+        }
+        const qsizetype scanned = Request.size();
+        Request += Socket->read(kMaxRequest - Request.size());
+        // Lines end with CR LF: a bare LF or CR is refused at once, never waited on.
+        for (qsizetype i = std::max<qsizetype>(scanned - 1, 0); i < Request.size(); ++i) {
+            const bool bareLf = Request[i] == '\n' && (i == 0 || Request[i - 1] != '\r');
+            const bool bareCr = Request[i] == '\r' && i + 1 < Request.size() && Request[i + 1] != '\n';
+            if (bareLf || bareCr) return Refuse("400 Bad Request");
+        }
+        const qsizetype end = Request.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (Request.size() >= kMaxRequest) Refuse("431 Request Header Fields Too Large");
+            return;
+        }
+        Answered = true;
+        Deadline.start(Server->Limits.StallMs);
+        Extra = Request.size() - end - 4;
+        Server->Answer(this, Request.left(end));
+        Request.clear();
+        if (Socket->bytesAvailable() > 0) Read();
+    }
+
+    TMovieServer* const Server;
+    QTcpSocket* const Socket;
+    QByteArray Request;  // until it is whole
+    bool Answered = false;
+    bool Closed = false;
+    qint64 Extra = 0;    // bytes received after the request
+    QTimer Deadline;     // for the request, then for each piece of the answer
+};
+
+TMovieServer::~TMovieServer() {
+    // The connections go while the server they report to is whole.
+    for (TConnection* connection : std::exchange(Held, {})) delete connection;
+}
+
+int TMovieServer::Connections() const { return static_cast<int>(Held.size()); }
+
+qint64 TMovieServer::BufferedBytes() const {
+    qint64 bytes = 0;
+    for (const TConnection* connection : Held) bytes += connection->Buffered();
+    return bytes;
+}
+
 void TMovieServer::Accept() {
     while (QTcpSocket* socket = Server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Answer(socket); });
+        const bool full = Held.size() >= Limits.MaxConnections;
+        // The system gives out the lowest free descriptor: one this high leaves too few free.
+        const bool low = socket->socketDescriptor() >= DescriptorLimit() - Limits.ReserveDescriptors;
+        if (full || low) {
+            Report(full ? QString("holds %1 connections, the most it takes").arg(Held.size())
+                        : QString("leaves the last %1 file descriptors to the environment").arg(Limits.ReserveDescriptors));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        Held << new TConnection(this, socket);
     }
 }
 
-void TMovieServer::Answer(QTcpSocket* socket) {
-    if (socket->property("answered").toBool()) return;
-    QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-    const qsizetype end = request.indexOf("\r\n\r\n");
-    if (end < 0) {
-        if (request.size() > kMaxRequest) return Refuse(socket, "431 Request Header Fields Too Large");
-        socket->setProperty("request", request);
-        return;
-    }
-    socket->setProperty("answered", true);
-    const QList<QByteArray> lines = request.left(end).split('\n');
-    const QList<QByteArray> words = lines[0].trimmed().split(' ');
-    if (words.size() != 3 || !words[2].startsWith("HTTP/1.")) return Refuse(socket, "400 Bad Request");
-    if (words[0] != "GET" && words[0] != "HEAD") return Refuse(socket, "405 Method Not Allowed");
-    // A page of another site that names our address gets nothing (DNS rebinding).
-    const QByteArray host = "host: 127.0.0.1:" + QByteArray::number(Server.serverPort());
+void TMovieServer::AcceptFailed() {
+    // The server stopped taking connections; it takes them again once descriptors may be back.
+    Report("cannot take a connection: " + Server.errorString());
+    QTimer::singleShot(1000, this, [this] { Server.resumeAccepting(); });
+}
+
+void TMovieServer::Report(const QString& why) {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    if (LastReport >= 0 && clock.elapsed() - LastReport < 10000) return;
+    LastReport = clock.elapsed();
+    qWarning().noquote() << "The preview server refuses connections: it" << why;
+}
+
+QByteArray TMovieServer::Check(const QList<QByteArray>& lines) const {
+    const QList<QByteArray> words = lines[0].split(' ');
+    if (words.size() != 3 || !words[2].startsWith("HTTP/1.")) return "400 Bad Request";
+    if (words[0] != "GET" && words[0] != "HEAD") return "405 Method Not Allowed";
+    // A page of another site that names our address gets nothing (DNS rebinding); a second
+    // Host would let a mismatching one pass beside ours.
+    int hosts = 0;
     bool hostOk = false;
-    for (const QByteArray& line : lines) hostOk = hostOk || line.trimmed().toLower() == host;
-    if (!hostOk) return Refuse(socket, "403 Forbidden");
-    const QString file = Route(words[1]);
-    if (file.isEmpty()) return Refuse(socket, "404 Not Found");
-    Serve(socket, words[0], file);
-}
-
-void TMovieServer::Serve(QTcpSocket* socket, const QByteArray& method, const QString& file) {
-    auto* source = new QFile(file, socket);
-    if (file != kPage && !source->open(QIODevice::ReadOnly)) return Refuse(socket, "404 Not Found");
-    const qint64 size = file == kPage ? Page.size() : source->size();
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + ContentType(file == kPage ? "page.html" : file) +
-                  "\r\nContent-Length: " + QByteArray::number(size) +
-                  "\r\nCache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n");
-    if (method == "HEAD") return socket->disconnectFromHost();
-    if (file == kPage) {
-        socket->write(Page);
-        return socket->disconnectFromHost();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        const QByteArray name = lines[i].left(colon);
+        if (colon <= 0 || name.contains(' ') || name.contains('\t')) return "400 Bad Request";
+        if (name.compare("host", Qt::CaseInsensitive) != 0) continue;
+        ++hosts;
+        hostOk = lines[i].mid(colon + 1).trimmed() == "127.0.0.1:" + QByteArray::number(Server.serverPort());
     }
-    // The file goes out a piece at a time as the last one leaves, never whole in memory.
-    auto next = [socket, source] {
-        if (socket->bytesToWrite() > kChunk) return;
-        const QByteArray piece = source->read(kChunk);
-        if (!piece.isEmpty()) socket->write(piece);
-        else if (socket->bytesToWrite() == 0) socket->disconnectFromHost();
-    };
-    connect(socket, &QTcpSocket::bytesWritten, source, next);
-    next();
+    if (hosts > 1) return "400 Bad Request";
+    return hostOk ? QByteArray() : "403 Forbidden";
 }
 
-void TMovieServer::Refuse(QTcpSocket* socket, const char* status) {
-    socket->setProperty("answered", true);
-    socket->write(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
+void TMovieServer::Answer(TConnection* connection, const QByteArray& request) {
+    QList<QByteArray> lines;
+    for (qsizetype start = 0;;) {
+        const qsizetype end = request.indexOf("\r\n", start);
+        lines << request.mid(start, end < 0 ? -1 : end - start);
+        if (end < 0) break;
+        start = end + 2;
+    }
+    if (const QByteArray refused = Check(lines); !refused.isEmpty()) return connection->Refuse(refused.constData());
+    const QByteArray method = lines[0].left(lines[0].indexOf(' '));
+    const QString file = Route(lines[0].split(' ')[1]);
+    if (file.isEmpty()) return connection->Refuse("404 Not Found");
+    connection->Send(method, file);
 }
 
 }  // namespace tarvic::ide

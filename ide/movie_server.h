@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTcpServer>
 
+#include "ide/descriptors.h"
+
 class QTcpSocket;
 
 namespace tarvic::ide {
@@ -21,6 +23,15 @@ QString ResolveBelow(const QString& folder, const QString& relative);
 // The media type a file is served with, from its extension.
 QByteArray ContentType(const QString& path);
 
+// What one local program may cost the server (see TMovieServer).
+struct TServerLimits {
+    int MaxConnections = 64;
+    int RequestMs = 5000;
+    int StallMs = 30000;
+    qint64 ExtraInput = 64 * 1024;
+    int ReserveDescriptors = kServerReserve;
+};
+
 // Listens on 127.0.0.1 at a port the system chooses. Every path begins with a random
 // secret; below it:
 //   page.html                 the page set by SetPage
@@ -29,10 +40,20 @@ QByteArray ContentType(const QString& path);
 //   base/GEN/PATH             ... among the files below its base folder
 // Everything is read-only (GET and HEAD) and served uncached; the last few generations
 // stay served so that a movie still on the page keeps its folder while the next loads.
+//
+// Any local program may connect, so every connection costs a bounded amount: the request
+// (line and headers, CRLF line ends, one Host) must be whole within RequestMs and
+// kMaxRequest bytes, an answer that does not move on for StallMs is dropped, input after the
+// request is read and thrown away up to ExtraInput bytes, a file goes out in pieces as the
+// peer takes them, at most MaxConnections are held and none is taken while fewer than
+// ReserveDescriptors descriptors would be left: a connection beyond them is closed at once.
 class TMovieServer : public QObject {
     Q_OBJECT
 public:
-    explicit TMovieServer(const QString& ruffleFolder, QObject* parent = nullptr);
+    static constexpr qsizetype kMaxRequest = 16 * 1024;
+
+    explicit TMovieServer(const QString& ruffleFolder, QObject* parent = nullptr, TServerLimits limits = {});
+    ~TMovieServer() override;
 
     // False when no port could be had.
     bool Listen();
@@ -51,17 +72,28 @@ public:
     // "page.html" yields a path of ":page".
     QString Route(const QByteArray& target) const;
 
+    // The connections held now, and the bytes their requests and answers hold in memory.
+    int Connections() const;
+    qint64 BufferedBytes() const;
+
 private:
+    class TConnection;
     struct TMovie {
         QString Path;
         QString BaseFolder;
     };
     void Accept();
-    void Answer(QTcpSocket* socket);
-    void Serve(QTcpSocket* socket, const QByteArray& method, const QString& file);
-    static void Refuse(QTcpSocket* socket, const char* status);
+    void AcceptFailed();
+    // Says on the error output why connections are refused, at most once in a while.
+    void Report(const QString& why);
+    // The status of a refused request, or empty for one to answer.
+    QByteArray Check(const QList<QByteArray>& lines) const;
+    void Answer(TConnection* connection, const QByteArray& request);
 
+    const TServerLimits Limits;
     QTcpServer Server;
+    QList<TConnection*> Held;
+    qint64 LastReport = -1;
     QString RuffleFolder;
     QString Secret;
     QByteArray Page;
