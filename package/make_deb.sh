@@ -58,6 +58,8 @@ done
 chmod 0644 "$stage/DEBIAN/md5sums" "$stage/DEBIAN/control"
 
 package=$out/tarvic2_${version}_${arch}.deb
-dpkg-deb --root-owner-group -Zxz --build "$stage" "$package.tmp" >/dev/null
+# A light xz level: the package is rebuilt whenever the environment is (0.6 s, against 10 s
+# for 1.6 MB less at the default level).
+dpkg-deb --root-owner-group -Zxz -z1 --build "$stage" "$package.tmp" >/dev/null
 mv "$package.tmp" "$package"
 echo "$package"
