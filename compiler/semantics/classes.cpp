@@ -233,12 +233,6 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
     State.CurrentScope = cls->Members.Parent;
 }
 
-std::string TCompiler::OwnMemberName(TClassDef* cls) {
-    for (TClassDef* c = cls->ParentClass; c; c = c->ParentClass)
-        if (FindMember(c->Members, false)) return cls->Spelling + "$" + RawText;
-    return RawText;
-}
-
 void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {
     TSymbol* inherited = nullptr;
     for (TClassDef* c = cls->ParentClass; c && !inherited; c = c->ParentClass)

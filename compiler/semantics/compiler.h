@@ -238,7 +238,7 @@ public:
     void ApplyVirtualRules(TClassDef* cls, TMethod* method);
     // The readable member name of a method or field of cls named as the current token: the
     // name, or one of its own when an ancestor has a member of that name, since a member is
-    // bound by the declared type of its object.
+    // bound by the declared type of its object. Event handlers keep their names.
     std::string OwnMemberName(TClassDef* cls);
     TMethod* GenerateConstructor(TClassDef* cls);
     void DefaultConstructor(TClassDef* cls);

@@ -29,6 +29,13 @@ bool AssignableTo(const TCompiler& c, const TExpression& e, TSymbol* type) {
 
 }  // namespace
 
+std::string TCompiler::OwnMemberName(TClassDef* cls) {
+    if (IsEventName(RawText)) return RawText;
+    for (TClassDef* c = cls->ParentClass; c; c = c->ParentClass)
+        if (FindMember(c->Members, false)) return cls->Spelling + "$" + RawText;
+    return RawText;
+}
+
 TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor) {
     if (owner) {
         if (FindMember(owner->Members, false)) Error("C1725", "Duplicate ident");
