@@ -107,7 +107,7 @@ TEST_F(RegistryTest, WrittenValuesSurviveTheirFile) {
     EXPECT_EQ(RegReadString(Root::LocalMachine, Uninstall, "Odd", ""), "plain");
     EXPECT_EQ(ReadText(MachineStore()).find("line"), std::string::npos);
     // Key paths and value names are as safe as the data: no line of the file is broken.
-    const std::string key = Uninstall + "\\a\nkey \"Forged\"", name = std::string("n\r\nstring \"x\" \"y\"\0", 22);
+    const std::string key = Uninstall + "\\a\nkey \"Forged\"", name = std::string("n\r\nstring \"x\" \"y\"\0", 19);
     ASSERT_TRUE(RegWriteString(Root::LocalMachine, key, name, awkward));
     EXPECT_EQ(RegReadString(Root::LocalMachine, key, name, ""), awkward);
     EXPECT_EQ(ReadText(MachineStore()).find("key \"Forged\""), std::string::npos);
