@@ -283,6 +283,7 @@ void TMainForm::CreateClientArea() {
         RefreshPending = true;
         RefreshError.clear();
         SynEdit1Change();
+        InsightTextChanged();
     });
     connect(SynEdit1, &QsciScintilla::modificationChanged, this, [this] { SynEdit1Change(); });
     connect(mnuUndo, &QAction::triggered, SynEdit1, &QsciScintilla::undo);
@@ -295,6 +296,7 @@ void TMainForm::CreateClientArea() {
     connect(mnuZoomReset, &QAction::triggered, SynEdit1, [this] { SynEdit1->zoomTo(0); });
     // After a paste the editor repaints itself entirely.
     connect(mnuPaste, &QAction::triggered, SynEdit1->viewport(), qOverload<>(&QWidget::update));
+    CreateInsight(page);
     page->addWidget(SynEdit1, 1);
     lbError = new QLabel(TabPage);
     lbError->setObjectName("lbError");
@@ -338,6 +340,7 @@ void TMainForm::FormCreate(const QStringList& arguments) {
     const QString units = FindBesideOrUp(Folders.DataFolder, "units");
     Options.UnitsFolder = (units.isEmpty() ? Folders.DataFolder : units).toStdString();
     Options.OpenFiles = [this](const std::string& name) { return ProviderForFile(name); };
+    StartChecks();
     // 8. Real numbers are read and written with '.' whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     // 9. Recent files and samples.

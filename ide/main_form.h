@@ -18,6 +18,8 @@
 #include "ide/templates.h"
 
 class QAction;
+class QBoxLayout;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -29,6 +31,8 @@ class QsciScintilla;
 
 namespace tarvic::ide {
 
+class TCheckRunner;
+class TCodeInsight;
 class TFindDialog;
 class TTraceView;
 class THTMLForm;
@@ -104,6 +108,17 @@ public:
 
     // The trace lines of the movie playing in the preview.
     void AddTraceLine(const QString& line);
+
+    // Errors as you type, completion, hints, declarations and the outline (on by default;
+    // the setting CheckAsYouType of section [Tarvic2] turns the checks off).
+    void SetCheckAsYouType(bool on);
+    std::optional<TCompileRequest> CheckRequest();
+    void CheckDone(const TCompileOutcome& outcome);
+    void WaitForChecks();
+    TCodeInsight* Insight = nullptr;
+    TCheckRunner* Checker = nullptr;
+    QComboBox* cbOutline = nullptr;
+    bool CheckAsYouType = true;
 
     // State.
     std::unique_ptr<TIniFile> IniFile;
@@ -186,6 +201,10 @@ private:
     void UpdateStatusBar();
     // The active tab's mark and the caption's: " *" while the text differs from its file.
     void UpdateModifiedMarks();
+    void CreateInsight(QBoxLayout* page);
+    void StartChecks();
+    void InsightTextChanged();
+    void InsightTabShown();
     void NextTab(int step);
     void CloseTab(int index);
     void TabMoved(int from, int to);
@@ -226,6 +245,9 @@ private:
     bool PreviewPlaced = false;  // the preview has had its first showing  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over
+    quint64 TextGeneration = 0;     // goes up with each change of the active text
+    quint64 CheckedGeneration = 0;  // the text the running check took
+    QString CheckedFile;
 };
 
 // The status bar's texts: "12:5", with "  (7 sél.)" for a selection; "UTF-8  LF".

@@ -68,6 +68,7 @@ void TMainForm::mnuCompileClick(QAction* command) {
 
 std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bool show) {
     std::optional<TCompileStatus> status;
+    WaitForChecks();  // the compiler runs one compile at a time: a running check ends first
     if (!FileName.isEmpty()) {
         Warnings.clear();
         lbWarnings->hide();
@@ -168,6 +169,7 @@ void TMainForm::ApplicationIdle() {
     }
     RefreshPending = false;
     RefreshError.clear();
+    WaitForChecks();
     TWarnings warnings;
     const TCompileOutcome outcome = CompileInEnvironment(MakeCompileCall(true, false, false), warnings);
     if (outcome.Status == TCompileStatus::MovieWritten) {

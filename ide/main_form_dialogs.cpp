@@ -39,11 +39,16 @@ void TMainForm::mnuOptionsClick() {
     form.edPlayer->setText(PlayerPath);
     form.cbUserPlayer->setChecked(IniFile->ReadInteger("Player", "Extern", 0) == 1);
     form.cbAutoRefresh->setChecked(IniFile->ReadInteger("Player", "Refresh", 0) == 1);
+    form.cbCheckAsYouType->setChecked(CheckAsYouType);
     if (!ExecOptions(form)) return;
     PlayerPath = form.edPlayer->text();
     IniFile->WriteString("Player", "Path", PlayerPath);
     IniFile->WriteBool("Player", "Extern", form.cbUserPlayer->isChecked());
     IniFile->WriteBool("Player", "Refresh", form.cbAutoRefresh->isChecked());
+    if (form.cbCheckAsYouType->isChecked() != CheckAsYouType) {
+        IniFile->WriteBool("Tarvic2", "CheckAsYouType", form.cbCheckAsYouType->isChecked());
+        SetCheckAsYouType(form.cbCheckAsYouType->isChecked());
+    }
     if (form.cbNoOptimize->isChecked() != Options.NoOptimize) {
         Options.NoOptimize = !Options.NoOptimize;
         IniFile->WriteBool("Tarvic2", "NoOptimize", Options.NoOptimize);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTabBar>
 
+#include "ide/code_insight.h"
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/main_form.h"
@@ -27,6 +28,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     lbError->hide();
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (Insight && Insight->HandleKey(const_cast<QKeyEvent*>(key))) return true;
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     const QString lineEnd = SynEdit1->eolMode() == QsciScintilla::EolWindows ? "\r\n"
                             : SynEdit1->eolMode() == QsciScintilla::EolMac   ? "\r"

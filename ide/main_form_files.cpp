@@ -188,6 +188,7 @@ void TMainForm::RestoreEditorState() {
     }
     SynEdit1Change();
     UpdateCaption();
+    InsightTabShown();
 }
 
 void TMainForm::TabControlChange() {

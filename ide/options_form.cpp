@@ -44,6 +44,8 @@ TOptionsForm::TOptionsForm(QWidget* owner, TAssociation association, QString own
     lbAdobe->setCursor(Qt::PointingHandCursor);
     cbLinkTVR = Named(new QCheckBox("Associer Tarvic2 aux fichiers .TVR", this), "cbLinkTVR");
     cbNoOptimize = Named(new QCheckBox(QString::fromUtf8("Désactiver l'optimisation de code"), this), "cbNoOptimize");
+    cbCheckAsYouType = Named(new QCheckBox(QString::fromUtf8("Vérifier le code pendant la frappe"), this), "cbCheckAsYouType");
+    cbCheckAsYouType->setChecked(true);
     btOK = Named(new QPushButton("OK", this), "btOK");
     btOK->setDefault(true);
     btCancel = Named(new QPushButton("Annuler", this), "btCancel");
@@ -62,11 +64,12 @@ TOptionsForm::TOptionsForm(QWidget* owner, TAssociation association, QString own
     grid->addLayout(download, 4, 0, 1, 3);
     grid->addWidget(cbLinkTVR, 5, 0, 1, 3);
     grid->addWidget(cbNoOptimize, 6, 0, 1, 3);
+    grid->addWidget(cbCheckAsYouType, 7, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
-    grid->addLayout(buttons, 7, 0, 1, 3);
+    grid->addLayout(buttons, 8, 0, 1, 3);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btBrowse, &QPushButton::clicked, this, &TOptionsForm::btBrowseClick);

@@ -35,6 +35,7 @@ public:
     QLabel* lbAdobe;
     QCheckBox* cbLinkTVR;
     QCheckBox* cbNoOptimize;
+    QCheckBox* cbCheckAsYouType;
     QPushButton* btOK;
     QPushButton* btCancel;
 

@@ -8,6 +8,9 @@ src="$E2E_WORK/src"
 mkdir -p "$src"
 # A small stage, so that the preview leaves the main window in sight.
 printf 'program Hello;\n{$FRAME_WIDTH 160}\n{$FRAME_HEIGHT 120}\nbegin\n  trace(%s)\nend.\n' "'hello'" >"$src/Hello.tvr"
+# The bar of the compile commands alone: the check as you type (its own test) is off.
+mkdir -p "$E2E_WORK/tree/bin"
+printf '[Tarvic2]\nCheckAsYouType=0\n' >"$E2E_WORK/tree/bin/Tarvic2.ini"
 e2e_start_app
 # Open it as a user does: Ctrl+O, the file's path typed into the dialog, Enter.
 e2e_key ctrl+o
