@@ -39,9 +39,12 @@ std::string FolderOf(const std::string& fileName) {
     return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
 }
 
-std::unique_ptr<TStringsProvider> SourceOf(const TCompileRequest& request) {
+// spent, when given, is the request's Text, let go once read.
+std::unique_ptr<TStringsProvider> SourceOf(const TCompileRequest& request, std::string* spent) {
     if (request.UseLines) return std::make_unique<TStringsProvider>(request.FileName, request.Lines);
-    return TStringsProvider::FromText(request.FileName, request.Text);
+    auto source = TStringsProvider::FromText(request.FileName, request.Text);
+    if (spent) std::string().swap(*spent);
+    return source;
 }
 
 TDiagnostic Positioned(const CompilerException& e) {
@@ -53,11 +56,11 @@ TDiagnostic Unpositioned(const std::string& message, const std::string& fileName
 }
 
 // Steps of one compile that may raise; out receives what it gives.
-void RunCompile(const TCompileRequest& request, TCompileState& state, TCompileOutcome& out) {
+void RunCompile(const TCompileRequest& request, std::string* spent, TCompileState& state, TCompileOutcome& out) {
     state.SourceFolder = FolderOf(request.FileName);
     state.SystemUnit = std::make_unique<TSystemUnit>(state);
     state.NoteFile(request.FileName, IdentityOf(request.FileName), TPosition{request.FileName, 1, 1});
-    TCompiler* program = state.ChainCompiler(std::make_unique<TIDECompiler>(SourceOf(request), state));
+    TCompiler* program = state.ChainCompiler(std::make_unique<TIDECompiler>(SourceOf(request, spent), state));
     program->Compile(request.Debug);
     if (program->CheckedAt) {
         const TPosition& at = *program->CheckedAt;
@@ -76,9 +79,7 @@ void RunCompile(const TCompileRequest& request, TCompileState& state, TCompileOu
     out.StringConstants.assign(state.StringConstants.begin(), state.StringConstants.end());
 }
 
-}  // namespace
-
-TCompileOutcome Compile(const TCompileRequest& request) {
+TCompileOutcome CompileRequest(const TCompileRequest& request, std::string* spent) {
     TCompileOutcome out;
     const TSingleCompile single;
     if (!single.Held) {
@@ -93,7 +94,7 @@ TCompileOutcome Compile(const TCompileRequest& request) {
             recorder = std::make_unique<TIndexRecorder>();
             state->Recorder = recorder.get();
         }
-        RunCompile(request, *state, out);
+        RunCompile(request, spent, *state, out);
     } catch (const CompilerException& e) {
         out.Error = Positioned(e);
     } catch (const std::bad_alloc&) {
@@ -113,6 +114,16 @@ TCompileOutcome Compile(const TCompileRequest& request) {
     if (out.Status == TCompileStatus::Failed) out.Image.clear();
     if (request.LeaveStateAtExit) LeftState = state.release();
     return out;
+}
+
+}  // namespace
+
+TCompileOutcome Compile(const TCompileRequest& request) {
+    return CompileRequest(request, nullptr);
+}
+
+TCompileOutcome Compile(TCompileRequest&& request) {
+    return CompileRequest(request, request.UseLines ? nullptr : &request.Text);
 }
 
 std::vector<std::string_view> KeywordTable() {

@@ -71,6 +71,9 @@ struct TCompileOutcome {
 // Compiles on the calling thread. A compile started while another runs, on any thread, is
 // refused with C3959 and touches nothing.
 TCompileOutcome Compile(const TCompileRequest& request);
+// The same for a request its caller needs no more: its Text is let go once the compile has
+// read it, so that the compile does not hold the text twice.
+TCompileOutcome Compile(TCompileRequest&& request);
 
 // The units folder shared by tvrc and the environment: "units" in programFolder, else in its
 // parent; with a trailing '/', or empty when neither exists.
