@@ -38,7 +38,11 @@ public:
 void UpdateKeywords(QsciScintilla* editor, bool force) {
     auto* lexer = dynamic_cast<TPascalLexer*>(editor->lexer());
     if (!lexer) return;
-    QByteArray words = HighlightedKeywords(KeywordsDeclaredAsNames(editor->text()));
+    // A text of megabytes (a generated file, often one long line) is not searched for its
+    // declarations at every pause in typing: all the table's keywords stay highlighted.
+    constexpr int ScannedLength = 1 << 20;
+    const bool scanned = editor->length() <= ScannedLength;
+    QByteArray words = HighlightedKeywords(scanned ? KeywordsDeclaredAsNames(editor->text()) : QSet<QString>{});
     if (words == lexer->Words && !force) return;
     lexer->Words = std::move(words);
     editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 0UL, lexer->Words.constData());

@@ -198,7 +198,8 @@ private:
     // is on a screen, else beside the main window; remembered again when the window closes.
     void PlacePreview();
     void RememberPreviewPlace();
-    void UpdateStatusBar();
+    // With no place given, the caret's is counted (along its line).
+    void UpdateStatusBar(int line = -1, int column = -1);
     // The active tab's mark and the caption's: " *" while the text differs from its file.
     void UpdateModifiedMarks();
     void CreateInsight(QBoxLayout* page);

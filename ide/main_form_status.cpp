@@ -37,18 +37,26 @@ QString StatusEncodingText(const TTextEncoding& encoding) {
 void TMainForm::CreateStatusFields() {
     stPosition = StatusField(statusBar(), "stPosition");
     stEncoding = StatusField(statusBar(), "stEncoding");
-    connect(SynEdit1, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateStatusBar(); });
+    // The editor has counted the caret's column for its signal: on a line of megabytes each
+    // count takes long, so it is not counted again.
+    connect(SynEdit1, &QsciScintilla::cursorPositionChanged, this,
+            [this](int line, int column) { UpdateStatusBar(line, column); });
     connect(SynEdit1, &QsciScintilla::selectionChanged, this, [this] { UpdateStatusBar(); });
     UpdateStatusBar();
 }
 
-void TMainForm::UpdateStatusBar() {
+void TMainForm::UpdateStatusBar(int line, int column) {
     const bool shown = CurrentFile && OpenFiles.Count() > 0;
     stPosition->setVisible(shown);
     stEncoding->setVisible(shown);
     if (!shown) return;
-    int line = 0, column = 0;
-    SynEdit1->getCursorPosition(&line, &column);
+    if (line < 0) {
+        // Counted by the editor in one pass (getCursorPosition asks it character by character).
+        const long caret = SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        line = static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret));
+        const long lineStart = SynEdit1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        column = static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, lineStart, caret));
+    }
     const long from = SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
     const long to = SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
     const auto selected = static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, from, to));
