@@ -138,20 +138,27 @@ interrupted() {
 expect "SIGTERM while writing leaves no temporary file" interrupted
 rm -rf "$dir/signal"
 
-# Publishing: the folder gets the movie and its page, and nothing is written beside FILE.
-mkdir "$dir/pub"
-printf "program Pub;\nbegin\n  trace('Pub.txt')\nend.\n" >"$dir/pub/Pub.tvr"
-printf 'text' >"$dir/pub/Pub.txt"
-expect "publish lists the media" bash -c "[ \"\$('$tvrc' --publish '$dir/web' '$dir/pub/Pub.tvr')\" = \"published $dir/web/index.html (Pub.swf)
-media: Pub.txt\" ]"
-expect "the folder has the movie, the page and the player" test -s "$dir/web/Pub.swf" -a -s "$dir/web/index.html" -a -s "$dir/web/ruffle/ruffle.js"
-expect "nothing beside the published source" bash -c "[ \"\$(ls '$dir/pub')\" = \"Pub.tvr
-Pub.txt\" ]"
+# Publishing: --publish's usage; then the folder gets the movie and its page, and nothing is
+# written beside FILE.
 check "--publish needs a folder" 2 "^tvrc: error: --publish needs a folder" -- "$tvrc" "$dir/pub/Pub.tvr" --publish
 check "--publish with --check" 2 "exclude each other" -- "$tvrc" --check --publish "$dir/web" "$dir/pub/Pub.tvr"
-check "a unit is not published" 1 "^tvrc: error: $dir/Tools.pas is a unit: only a program can be published$" -- "$tvrc" --publish "$dir/web2" "$dir/Tools.pas"
-check "a folder without its parent" 1 "^tvrc: error: cannot write $dir/none/web: No such file or directory$" -- "$tvrc" --publish "$dir/none/web" "$dir/pub/Pub.tvr"
-rm -rf "$dir/pub" "$dir/web"
+# Publishing needs the player's files beside tvrc (share/ruffle), which a build without the
+# npm packages (the dev preset) does not have.
+if [ -e "$(dirname "$tvrc")/share/ruffle/ruffle.js" ]; then
+  mkdir "$dir/pub"
+  printf "program Pub;\nbegin\n  trace('Pub.txt')\nend.\n" >"$dir/pub/Pub.tvr"
+  printf 'text' >"$dir/pub/Pub.txt"
+  expect "publish lists the media" bash -c "[ \"\$('$tvrc' --publish '$dir/web' '$dir/pub/Pub.tvr')\" = \"published $dir/web/index.html (Pub.swf)
+media: Pub.txt\" ]"
+  expect "the folder has the movie, the page and the player" test -s "$dir/web/Pub.swf" -a -s "$dir/web/index.html" -a -s "$dir/web/ruffle/ruffle.js"
+  expect "nothing beside the published source" bash -c "[ \"\$(ls '$dir/pub')\" = \"Pub.tvr
+Pub.txt\" ]"
+  check "a unit is not published" 1 "^tvrc: error: $dir/Tools.pas is a unit: only a program can be published$" -- "$tvrc" --publish "$dir/web2" "$dir/Tools.pas"
+  check "a folder without its parent" 1 "^tvrc: error: cannot write $dir/none/web: No such file or directory$" -- "$tvrc" --publish "$dir/none/web" "$dir/pub/Pub.tvr"
+  rm -rf "$dir/pub" "$dir/web"
+else
+  echo "skipped: publishing, without the player's files beside tvrc"
+fi
 
 # Bad usage and how diagnostics read.
 check "--units naming no folder" 2 "^tvrc: error: --units $dir/P.tvr: not a folder$" -- "$tvrc" --units "$dir/P.tvr" "$dir/P.tvr"
