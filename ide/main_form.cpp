@@ -31,6 +31,7 @@
 #include "ide/editor.h"
 #include "ide/find_dialog.h"
 #include "ide/info_bulle.h"
+#include "ide/pane_heading.h"
 #include "ide/ini_file.h"
 #include "ide/recent_files.h"
 #include "ide/trace_list.h"
@@ -271,6 +272,9 @@ void TMainForm::CreateClientArea() {
     SynEdit1 = new QsciScintilla(TabPage);
     SynEdit1->setObjectName("SynEdit1");
     ConfigureEditor(SynEdit1);
+    SynEdit1->markerDefine(QsciScintilla::RightArrow, ErrorMarker);
+    SynEdit1->setMarkerBackgroundColor(QColor(0xFF, 0x00, 0x00), ErrorMarker);
+    SynEdit1->setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), ErrorMarker);
     SynEdit1->installEventFilter(this);
     // The editor reports files dropped on it one by one; the drop's files open together.
     connect(SynEdit1, &QsciScintillaBase::SCN_URIDROPPED, this, [this](const QUrl& url) {
@@ -316,6 +320,8 @@ void TMainForm::CreateClientArea() {
     lbOutput->setObjectName("lbOutput");
     lbOutput->hide();
     connect(lbOutput, &TTraceView::LinesShown, this, [this] { ShowPane(lbOutput); });
+    PutUnderHeading(lbWarnings, "Avertissements");
+    PutUnderHeading(lbOutput, "Traces");
     Splitter->setStretchFactor(0, 4);
     setCentralWidget(client);
     setAcceptDrops(true);

@@ -197,6 +197,9 @@ private:
     // The preview's place at its first showing: the one remembered in Tarvic2.ini while it
     // is on a screen, else beside the main window; remembered again when the window closes.
     void PlacePreview();
+    // The error bar's text for error; marks its line in the margin when its file is shown.
+    QString ErrorText(const TDiagnostic& error);
+    void ClearErrorMark();
     void RememberPreviewPlace();
     // With no place given, the caret's is counted (along its line).
     void UpdateStatusBar(int line = -1, int column = -1);
@@ -243,7 +246,10 @@ private:
     bool CheckingDisk = false;  // a question about a changed file is open
     const TSourceFile* ShownFile = nullptr;  // the tab whose document the editor shows
     bool ForcedModified = false;
-    bool PreviewPlaced = false;  // the preview has had its first showing  // modified although the editor's own flag is clear
+    bool PreviewPlaced = false;
+    static constexpr int ErrorMarker = 8;  // the margin's mark of an error's line
+    const TSourceFile* ErrorMarkFile = nullptr;       // the tab whose document has the mark
+    const TSourceFile* StaleErrorMarkFile = nullptr;  // a tab to clear of it when shown  // the preview has had its first showing  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over
     quint64 TextGeneration = 0;     // goes up with each change of the active text

@@ -10,7 +10,9 @@
 #include <numeric>
 
 #include "ide/compile_call.h"
+#include "ide/error_bar.h"
 #include "ide/main_form.h"
+#include "ide/pane_heading.h"
 #include "ide/trace_list.h"
 
 namespace tarvic::ide {
@@ -39,7 +41,7 @@ void TMainForm::ShowPane(QWidget* pane) {
     // A pane that appears takes a few lines below the editor, not half the window.
     QList<int> sizes = Splitter->sizes();
     const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
-    const int index = Splitter->indexOf(pane);
+    const int index = Splitter->indexOf(PaneSlot(pane));
     int others = 0;
     for (int i = 1; i < sizes.size(); ++i)
         if (i != index && Splitter->widget(i)->isVisibleTo(this)) others += sizes[i];
@@ -70,6 +72,7 @@ std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bo
     std::optional<TCompileStatus> status;
     WaitForChecks();  // the compiler runs one compile at a time: a running check ends first
     if (!FileName.isEmpty()) {
+        ClearErrorMark();
         Warnings.clear();
         lbWarnings->hide();
         if (show) {
@@ -99,8 +102,34 @@ void TMainForm::ShowCompileError(const TDiagnostic& error) {
         OpenFile(QString::fromStdString(error.FileName));
         SetCaret(error.Line - 1, error.Column - 1);
     }
-    lbError->setText(QString::fromStdString(error.Message));
+    lbError->setText(ErrorText(error));
     lbError->show();
+}
+
+QString TMainForm::ErrorText(const TDiagnostic& error) {
+    if (!error.HasPosition) return ErrorBarText(error, {});
+    // Where the error's file is the one shown, its line gets the margin's mark.
+    const QString file = QString::fromStdString(error.FileName);
+    if (QFileInfo(file).absoluteFilePath().compare(FileName, Qt::CaseInsensitive) != 0)
+        return ErrorBarText(error, {}, QFileInfo(file).fileName());
+    const int line = error.Line - 1;
+    SynEdit1->markerAdd(line, ErrorMarker);
+    ErrorMarkFile = ShownFile;
+    QString text = SynEdit1->text(line);
+    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    return ErrorBarText(error, TokenAt(text, error.Column - 1));
+}
+
+void TMainForm::ClearErrorMark() {
+    // The mark stays until the next compile; a tab not shown loses it when shown again.
+    if (!ErrorMarkFile) return;
+    if (ErrorMarkFile == ShownFile) {
+        SynEdit1->markerDeleteAll(ErrorMarker);
+        ErrorMarkFile = nullptr;
+    } else {
+        StaleErrorMarkFile = ErrorMarkFile;
+        ErrorMarkFile = nullptr;
+    }
 }
 
 void TMainForm::lbWarningsClick(int item) {
@@ -170,6 +199,7 @@ void TMainForm::ApplicationIdle() {
     RefreshPending = false;
     RefreshError.clear();
     WaitForChecks();
+    ClearErrorMark();
     TWarnings warnings;
     const TCompileOutcome outcome = CompileInEnvironment(MakeCompileCall(true, false, false), warnings);
     if (outcome.Status == TCompileStatus::MovieWritten) {
@@ -178,7 +208,8 @@ void TMainForm::ApplicationIdle() {
         lbOutput->Clear();
         ShowMovie();
     } else if (outcome.Status != TCompileStatus::MovieBuilt) {
-        lbError->setText(QString::fromStdString(outcome.Error.Message));
+        lbError->setText(outcome.Status == TCompileStatus::Failed ? ErrorText(outcome.Error)
+                                                                  : QString::fromStdString(outcome.Error.Message));
         lbError->show();
         if (outcome.Status == TCompileStatus::Failed) RefreshError = lbError->text();
     }

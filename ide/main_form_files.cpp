@@ -173,6 +173,10 @@ void TMainForm::RestoreEditorState() {
     // The tab's document comes back with its undo history; a text set in its place replaces it.
     ShowDocument(SynEdit1, CurrentFile->Document, CurrentFile->Encoding.LineEnd);
     ShownFile = CurrentFile;
+    if (StaleErrorMarkFile == CurrentFile) {
+        SynEdit1->markerDeleteAll(ErrorMarker);
+        StaleErrorMarkFile = nullptr;
+    }
     if (SynEdit1->text() != CurrentFile->Text) SynEdit1->setText(CurrentFile->Text);
     RefreshError.clear();  // it was about another text
     if (!CurrentFile->Modified) SynEdit1->setModified(false);
@@ -207,6 +211,8 @@ void TMainForm::mnuCloseClick() {
     if (EditorModified() && AskSave() == QMessageBox::Cancel) return;
     const int i = TabControl->currentIndex();
     for (int later = i + 1; later < OpenFiles.Count(); ++later) OpenFiles.Object(later)->TabIndex--;
+    if (ErrorMarkFile == CurrentFile) ErrorMarkFile = nullptr;
+    if (StaleErrorMarkFile == CurrentFile) StaleErrorMarkFile = nullptr;
     OpenFiles.Delete(i);
     CurrentFile = nullptr;
     ShownFile = nullptr;

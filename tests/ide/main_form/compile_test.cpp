@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 
 #include "ide/html_form.h"
 #include "ide/ini_file.h"
@@ -51,7 +52,7 @@ TEST_F(MainFormTest, AnErrorInAUnitThatIsNotOpenOpensItAtTheError) {
     EXPECT_EQ(Active(), "U.pas");
     EXPECT_EQ(Caret(), std::make_pair(4, 2));
     EXPECT_TRUE(Form->lbError->isVisibleTo(Form.get()));
-    EXPECT_EQ(Form->lbError->text(), "Unexpected symbol x");
+    EXPECT_EQ(Form->lbError->text(), "5:3  Unexpected symbol x \"x\"");
     // The next key press in the editor hides the bar.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(Form->SynEdit1, &press);
@@ -138,6 +139,44 @@ TEST_F(MainFormTest, ThePreviewsPlaceIsRememberedInTheSettings) {
     Form->mnuCompileClick(Form->mnuRun);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(Preview.Window.pos())) << Preview.Window.x();
+}
+
+TEST_F(MainFormTest, TheErrorsLineIsMarkedUntilTheNextCompile) {
+    const QString p = Write("P.tvr", "program P;\nbegin\n  trace('a') oops\nend.\n");
+    Form->OpenFile(p);
+    Form->OpenFile(Write("other.pas", "unit O;"));
+    Form->mnuCloseClick();
+    Form->mnuCompileClick(Form->mnuCompile);
+    const int line = Caret().first;
+    EXPECT_NE(Form->SynEdit1->markersAtLine(line), 0u);
+    EXPECT_TRUE(Form->lbError->text().startsWith(QString("%1:%2  ").arg(line + 1).arg(Caret().second + 1)))
+        << Form->lbError->text().toStdString();
+    // Another tab and back: the mark is the document's.
+    Form->OpenFile(Write("b.pas", "unit B;"));
+    Form->OpenFile(p);
+    EXPECT_NE(Form->SynEdit1->markersAtLine(line), 0u);
+    // The next compile, from another tab, clears it.
+    Form->OpenFile(Path("b.pas"));
+    Form->mnuCompileClick(Form->mnuCompile);
+    Form->OpenFile(p);
+    EXPECT_EQ(Form->SynEdit1->markersAtLine(line), 0u);
+}
+
+TEST_F(MainFormTest, WarningsAndTracesHaveHeadings) {
+    Form->show();
+    Form->OpenFile(Write("W.tvr", "program W;\nvar\n  G: string;\nbegin\n  trace(G)\nend.\n"));
+    Form->mnuCompileClick(Form->mnuCompile);
+    auto* warnings = Form->findChild<QLabel*>("lbWarningsHeading");
+    auto* traces = Form->findChild<QLabel*>("lbOutputHeading");
+    ASSERT_TRUE(warnings && traces);
+    EXPECT_EQ(warnings->text(), "Avertissements");
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_FALSE(traces->isVisible());  // no traces yet
+    Form->AddTraceLine("t");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return traces->isVisible(); }, 2000));
+    Form->SynEdit1->setText("program W;\nbegin\nend.\n");
+    Form->mnuCompileClick(Form->mnuCompile);
+    EXPECT_FALSE(warnings->isVisible());
 }
 
 // Runs the event loop for a while, so that it waits for events as a user's pause lets it.
