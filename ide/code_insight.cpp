@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "ide/error_bar.h"
+
 namespace tarvic::ide {
 
 namespace {
@@ -271,7 +273,7 @@ void TCodeInsight::ShowCheck(const TCompileOutcome& outcome) {
         if (w.FileName == file && w.Line > 0) MarkRange(WarningIndicator, w.Line, w.Column);
     const TDiagnostic& e = outcome.Error;
     if (outcome.Status == TCompileStatus::Failed) {
-        Error = QString::fromStdString(e.Message);
+        Error = ErrorBarText(Editor, FileName ? FileName() : QString(), e);  // as the compile commands' bar
         if (e.HasPosition && e.FileName == file && e.Line > 0) {
             MarkRange(ErrorIndicator, e.Line, e.Column);
             ErrorLine = e.Line - 1;

@@ -1,5 +1,8 @@
 #include "ide/error_bar.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
 #include <QStringList>
 
 namespace tarvic::ide {
@@ -38,6 +41,16 @@ QString ErrorBarText(const TDiagnostic& error, const QString& token, const QStri
     if (!fileName.isEmpty()) text = fileName + " " + text;
     if (!token.isEmpty()) text += " \"" + token + "\"";
     return text;
+}
+
+QString ErrorBarText(QsciScintilla* editor, const QString& shownFile, const TDiagnostic& error) {
+    if (!error.HasPosition) return ErrorBarText(error, {});
+    const QFileInfo file(QString::fromStdString(error.FileName));
+    if (file.absoluteFilePath().compare(QFileInfo(shownFile).absoluteFilePath(), Qt::CaseInsensitive) != 0)
+        return ErrorBarText(error, {}, file.fileName());
+    QString text = editor->text(error.Line - 1);
+    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+    return ErrorBarText(error, TokenAt(text, error.Column - 1));
 }
 
 }  // namespace tarvic::ide

@@ -272,9 +272,6 @@ void TMainForm::CreateClientArea() {
     SynEdit1 = new QsciScintilla(TabPage);
     SynEdit1->setObjectName("SynEdit1");
     ConfigureEditor(SynEdit1);
-    SynEdit1->markerDefine(QsciScintilla::RightArrow, ErrorMarker);
-    SynEdit1->setMarkerBackgroundColor(QColor(0xFF, 0x00, 0x00), ErrorMarker);
-    SynEdit1->setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), ErrorMarker);
     SynEdit1->installEventFilter(this);
     // The editor reports files dropped on it one by one; the drop's files open together.
     connect(SynEdit1, &QsciScintillaBase::SCN_URIDROPPED, this, [this](const QUrl& url) {
@@ -301,6 +298,11 @@ void TMainForm::CreateClientArea() {
     // After a paste the editor repaints itself entirely.
     connect(mnuPaste, &QAction::triggered, SynEdit1->viewport(), qOverload<>(&QWidget::update));
     CreateInsight(page);
+    // The last compile's error line, in the symbol margin beside the checks' marks.
+    SynEdit1->markerDefine(QsciScintilla::RightArrow, ErrorMarker);
+    SynEdit1->setMarkerBackgroundColor(QColor(0xFF, 0x00, 0x00), ErrorMarker);
+    SynEdit1->setMarkerForegroundColor(QColor(0x80, 0x00, 0x00), ErrorMarker);
+    SynEdit1->setMarginMarkerMask(1, SynEdit1->marginMarkerMask(1) | (1 << ErrorMarker));
     page->addWidget(SynEdit1, 1);
     lbError = new QLabel(TabPage);
     lbError->setObjectName("lbError");

@@ -133,6 +133,7 @@ public:
     QString ApplicationTitle = "Tarvic 2";
     // The text was edited since it was opened, saved or last refreshed.
     bool RefreshPending = false;
+    static constexpr int ErrorMarker = 8;  // the margin's mark of the last compile's error line
     // The error of the last refresh, while the text it failed on is unchanged.
     QString RefreshError;
     QString RuffleFolder;  // the player's files a publication copies; empty: the preview's
@@ -247,7 +248,6 @@ private:
     const TSourceFile* ShownFile = nullptr;  // the tab whose document the editor shows
     bool ForcedModified = false;
     bool PreviewPlaced = false;
-    static constexpr int ErrorMarker = 8;  // the margin's mark of an error's line
     const TSourceFile* ErrorMarkFile = nullptr;       // the tab whose document has the mark
     const TSourceFile* StaleErrorMarkFile = nullptr;  // a tab to clear of it when shown  // the preview has had its first showing  // modified although the editor's own flag is clear
     bool IdleQueued = false;

@@ -107,17 +107,14 @@ void TMainForm::ShowCompileError(const TDiagnostic& error) {
 }
 
 QString TMainForm::ErrorText(const TDiagnostic& error) {
-    if (!error.HasPosition) return ErrorBarText(error, {});
+    const QString text = ErrorBarText(SynEdit1, FileName, error);
     // Where the error's file is the one shown, its line gets the margin's mark.
-    const QString file = QString::fromStdString(error.FileName);
-    if (QFileInfo(file).absoluteFilePath().compare(FileName, Qt::CaseInsensitive) != 0)
-        return ErrorBarText(error, {}, QFileInfo(file).fileName());
-    const int line = error.Line - 1;
-    SynEdit1->markerAdd(line, ErrorMarker);
-    ErrorMarkFile = ShownFile;
-    QString text = SynEdit1->text(line);
-    while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
-    return ErrorBarText(error, TokenAt(text, error.Column - 1));
+    if (error.HasPosition && QFileInfo(QString::fromStdString(error.FileName)).absoluteFilePath().compare(
+                                 FileName, Qt::CaseInsensitive) == 0) {
+        SynEdit1->markerAdd(error.Line - 1, ErrorMarker);
+        ErrorMarkFile = ShownFile;
+    }
+    return text;
 }
 
 void TMainForm::ClearErrorMark() {

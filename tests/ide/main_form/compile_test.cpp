@@ -148,18 +148,18 @@ TEST_F(MainFormTest, TheErrorsLineIsMarkedUntilTheNextCompile) {
     Form->mnuCloseClick();
     Form->mnuCompileClick(Form->mnuCompile);
     const int line = Caret().first;
-    EXPECT_NE(Form->SynEdit1->markersAtLine(line), 0u);
+    EXPECT_NE(Form->SynEdit1->markersAtLine(line) & (1u << TMainForm::ErrorMarker), 0u);
     EXPECT_TRUE(Form->lbError->text().startsWith(QString("%1:%2  ").arg(line + 1).arg(Caret().second + 1)))
         << Form->lbError->text().toStdString();
     // Another tab and back: the mark is the document's.
     Form->OpenFile(Write("b.pas", "unit B;"));
     Form->OpenFile(p);
-    EXPECT_NE(Form->SynEdit1->markersAtLine(line), 0u);
+    EXPECT_NE(Form->SynEdit1->markersAtLine(line) & (1u << TMainForm::ErrorMarker), 0u);
     // The next compile, from another tab, clears it.
     Form->OpenFile(Path("b.pas"));
     Form->mnuCompileClick(Form->mnuCompile);
     Form->OpenFile(p);
-    EXPECT_EQ(Form->SynEdit1->markersAtLine(line), 0u);
+    EXPECT_EQ(Form->SynEdit1->markersAtLine(line) & (1u << TMainForm::ErrorMarker), 0u);
 }
 
 TEST_F(MainFormTest, WarningsAndTracesHaveHeadings) {
