@@ -21,49 +21,14 @@
 #include "ide/main_form.h"
 #include "ide/swf_form.h"
 #include "ide/web_engine.h"
+#include "tools/bench/bench_form.h"
 
 namespace {
 
+using namespace tarvic::bench;
 using tarvic::ide::TMainForm;
 using tarvic::ide::TSWFForm;
 
-// Runs the event loop, letting it wait for events as the program's own loop does (the
-// automatic refresh runs when it is about to), until done() holds or ms pass.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QEventLoop loop;
-    QTimer poll, limit;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] { if (done()) loop.quit(); });
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(2);
-    limit.start(ms);
-    loop.exec();
-    return done();
-}
-
-// A quiet form: no message box may stop a measurement.
-class TBenchForm : public TMainForm {
-public:
-    using TMainForm::TMainForm;
-
-protected:
-    QMessageBox::StandardButton Ask(const QString&, QMessageBox::StandardButtons) override { return QMessageBox::No; }
-    void ShowMessage(const QString& text) override { std::printf("message: %s\n", qPrintable(text)); }
-    void ReportError(const QString& text) override { std::printf("error: %s\n", qPrintable(text)); }
-};
-
-long KiB(const char* field) {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(static_cast<int>(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-void Write(const QString& path, const QByteArray& text) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-}
 
 QByteArray Program(int n) {
     return "program Bench;\n{$FRAME_WIDTH 320}\n{$FRAME_HEIGHT 240}\n{$BACKGROUND $" +
@@ -121,13 +86,9 @@ void LongLine(TMainForm& form, const QString& folder) {
 int main(int argc, char** argv) {
     tarvic::ide::PrepareWebEngine();
     QApplication app(argc, argv);
-    QTemporaryDir folder;
-    tarvic::ide::TFolders folders;
-    folders.ProgramFolder = folders.SettingsFolder = folders.DataFolder = folder.path() + "/";
-    const QString units = QString(argc > 1 ? argv[1] : "units");
-    QFile::link(QFileInfo(units).absoluteFilePath(), folder.path() + "/units");
+    const tarvic::bench::TBenchFolders folder(argc > 1 ? argv[1] : "units");
 
-    TBenchForm form(folders);
+    TBenchForm form(folder.Folders);
     TSWFForm preview(&form);
     int shown = 0;
     QObject::connect(&preview, &TSWFForm::MovieShown, [&] { ++shown; });
@@ -137,11 +98,11 @@ int main(int argc, char** argv) {
     WaitFor([&] { return form.isVisible(); }, 2000);
     std::printf("memory after start: %ld KiB resident\n", KiB("VmRSS:"));
     if (argc > 2 && QByteArray(argv[2]) == "long-line") {
-        LongLine(form, folder.path());
+        LongLine(form, folder.Path());
         return 0;
     }
 
-    const QString source = folder.path() + "/Bench.tvr";
+    const QString source = folder.Path() + "/Bench.tvr";
     Write(source, Program(0));
     form.OpenFile(source);
     QElapsedTimer clock;
@@ -167,7 +128,7 @@ int main(int argc, char** argv) {
     }
     form.mnuAutoRefresh->setChecked(false);
 
-    const QString longFile = folder.path() + "/Long.pas";
+    const QString longFile = folder.Path() + "/Long.pas";
     Write(longFile, LongFile(100000));
     clock.start();
     form.OpenFile(longFile);
@@ -182,7 +143,7 @@ int main(int argc, char** argv) {
     }
     std::printf("scroll through it: %lld ms for %d pages (%.2f ms a page)\n", clock.elapsed(), pages,
                 pages ? static_cast<double>(clock.elapsed()) / pages : 0.0);
-    LongLine(form, folder.path());
+    LongLine(form, folder.Path());
     std::printf("memory at the end: %ld KiB resident, peak %ld KiB\n", KiB("VmRSS:"), KiB("VmHWM:"));
     return 0;
 }

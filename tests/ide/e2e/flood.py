@@ -1,13 +1,38 @@
-# Opens idle connections to a port and holds them: how many the server closed at once is
-# printed after a second, how many it closed in all after the hold; then it keeps them until
-# it is ended.
-# usage: flood.py PORT COUNT HOLD_SECONDS REPORT_FILE
+# Opens idle connections to the port a process listens on and holds them: how many the server
+# closed at once is written after a second, how many it closed in all after the hold; then it
+# keeps them until it is ended.
+# usage: flood.py PID COUNT HOLD_SECONDS REPORT_FILE
+import os
 import resource
 import socket
 import sys
 import time
 
-port, count, hold, report = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+pid, count, hold, report = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+
+
+def listening_port(pid):
+    """The port of the first TCP socket of the process that listens on 127.0.0.1."""
+    inodes = set()
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            target = os.readlink(f"/proc/{pid}/fd/{fd}")
+        except OSError:
+            continue
+        if target.startswith("socket:["):
+            inodes.add(target[8:-1])
+    with open(f"/proc/{pid}/net/tcp") as table:
+        for row in table.readlines()[1:]:
+            fields = row.split()
+            local, state, inode = fields[1], fields[3], fields[9]
+            if state == "0A" and inode in inodes and local.startswith("0100007F:"):
+                return int(local.split(":")[1], 16)
+    return None
+
+
+port = listening_port(pid)
+if port is None:
+    sys.exit(f"process {pid} listens on no port of 127.0.0.1")
 _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
 resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 

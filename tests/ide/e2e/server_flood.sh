@@ -13,10 +13,7 @@ e2e_start_display
 e2e_start_app "$src/Flood.tvr"
 # The desktop's usual limit, which the program cannot raise.
 prlimit --pid "$E2E_APP" --nofile=1024:1024
-port=$(ss -ltnpH | awk -v pid="pid=$E2E_APP," '$0 ~ pid {sub(/.*:/, "", $4); print $4; exit}')
-[[ -n $port ]] || e2e_fail "no listening port of the program"
-
-python3 "$(dirname "$0")/flood.py" "$port" 1100 6 "$E2E_WORK/flood.txt" &
+python3 "$(dirname "$0")/flood.py" "$E2E_APP" 1100 6 "$E2E_WORK/flood.txt" &
 E2E_PIDS+=($!)
 e2e_until 30 grep -q closed_after_hold "$E2E_WORK/flood.txt" || e2e_fail "the flood did not end: $(cat "$E2E_WORK/flood.txt" 2>&1)"
 cat "$E2E_WORK/flood.txt"
