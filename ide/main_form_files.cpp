@@ -88,12 +88,17 @@ void TMainForm::CheckDiskChange() {
         SetEditorModified(true);  // the text is no longer the file's
         return;
     }
+    // The tab's own document takes the file's text, as when it was opened.
+    const TLoadedText loaded = ReadTextFile(FileName, Options.CodePage == TCodePage::Windows1252);
     int line = 0, index = 0;
     SynEdit1->getCursorPosition(&line, &index);
     const int top = SynEdit1->firstVisibleLine();
-    LoadIntoEditor(FileName);
-    CurrentFile->Encoding = std::exchange(PendingEncoding, {});
-    CurrentFile->Disk = std::exchange(PendingDisk, {});
+    SetEditorText(SynEdit1, loaded.Text, loaded.Encoding.LineEnd);
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    TextUnedited();
+    SetEditorModified(false);
+    CurrentFile->Encoding = loaded.Encoding;
+    CurrentFile->Disk = loaded.Disk;
     SetCaret(line, index);
     SynEdit1->setFirstVisibleLine(top);
 }

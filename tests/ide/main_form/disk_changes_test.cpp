@@ -86,6 +86,11 @@ TEST_F(DiskChangesTest, ShowingTheTabOfAChangedFileAsks) {
     ASSERT_EQ(Form->Questions.size(), 1);
     EXPECT_EQ(Active(), "a.pas");
     EXPECT_EQ(Form->SynEdit1->text(), "unit Other;");
+    // The reloaded text is the tab's own: it is there again after another tab was shown.
+    Form->TabControl->setCurrentIndex(1);
+    Form->TabControl->setCurrentIndex(0);
+    EXPECT_EQ(Form->SynEdit1->text(), "unit Other;");
+    EXPECT_FALSE(Form->mnuSave->isEnabled());
 }
 
 }  // namespace
