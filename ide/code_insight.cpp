@@ -170,7 +170,8 @@ TCodeInsight::TCodeInsight(QsciScintilla* editor, QComboBox* outline)
     });
     connect(Editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this](int position, int x, int y) { Dwell(position, x, y); });
     connect(Editor, &QsciScintillaBase::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
-    Editor->viewport()->installEventFilter(this);
+    Viewport = Editor->viewport();
+    Viewport->installEventFilter(this);
     if (Outline) {
         connect(Outline, qOverload<int>(&QComboBox::activated), this, [this](int item) {
             if (Filling || item < 0) return;
@@ -232,7 +233,8 @@ long TCodeInsight::PositionOf(int line, int column) const {
 
 QByteArray TCodeInsight::TextBefore(long position, int lines) const {
     const int line = static_cast<int>(Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, position));
-    const long from = Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, std::max(0, line - lines));
+    // At most the last 64 KB: a line of megabytes is not copied at each caret move.
+    const long from = std::max(Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, std::max(0, line - lines)), position - 65536);
     return Editor->bytes(static_cast<int>(from), static_cast<int>(position)).left(static_cast<int>(position - from));
 }
 
@@ -639,7 +641,9 @@ void TCodeInsight::TabChanged() {
 
 bool TCodeInsight::eventFilter(QObject* watched, QEvent* event) {
     // Ctrl+click on a name goes to its declaration.
-    if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    // The viewport as it was when the filter was put on: while the editor is being destroyed
+    // its viewport still reports events, and the editor must not be asked for it then.
+    if (watched == Viewport && event->type() == QEvent::MouseButtonRelease) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() == Qt::LeftButton && (click->modifiers() & Qt::ControlModifier)) {
             const QPoint at = click->position().toPoint();
@@ -652,7 +656,7 @@ bool TCodeInsight::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (watched == Editor->viewport() && event->type() == QEvent::MouseButtonPress) HideAll();
+    if (watched == Viewport && event->type() == QEvent::MouseButtonPress) HideAll();
     return QObject::eventFilter(watched, event);
 }
 

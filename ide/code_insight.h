@@ -98,6 +98,7 @@ private:
     std::vector<const TSymbolIndex*> Indexes() const;
 
     QsciScintilla* Editor;
+    QObject* Viewport = nullptr;
     QComboBox* Outline;
     QListWidget* Popup;
     QLabel* Hint;
