@@ -5,6 +5,7 @@
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 #include "compiler/source/numbers.h"
 
 namespace tarvic {
@@ -370,6 +371,7 @@ TExpression TCompiler::CompileNameFactor() {
         if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
         TSymbol* found = FindInInterface(*unit->UnitCompiler, Value);
         if (!found) Error("C1375", "Unknow symbol " + RawText);
+        if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
         State.TokenSymbol = symbol = found;
         kind = Kind = found->SymKind;
         Depth = 0;

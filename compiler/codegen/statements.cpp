@@ -5,6 +5,7 @@
 #include "compiler/actions/push.h"
 #include "compiler/movie/swf_encoding.h"
 #include "compiler/semantics/compiler.h"
+#include "compiler/semantics/index_recorder.h"
 
 namespace tarvic {
 
@@ -439,6 +440,7 @@ Bytes TCompiler::CompileNamedStatement() {
         Expect(tk::Dot);
         TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindInInterface(*unit->UnitCompiler, Value) : nullptr;
         if (!found) Error("C3837", "Unexpected symbol " + RawText);
+        if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
         State.TokenSymbol = symbol = found;
         kind = Kind = found->SymKind;
         Depth = 0;

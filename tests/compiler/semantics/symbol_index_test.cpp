@@ -227,6 +227,13 @@ TEST_F(SymbolIndex, ReferencesLeadToTheirDeclarations) {
     for (const auto& c : cases)
         EXPECT_EQ(Show(out.Index->DeclarationAt(*c.File, c.Line, c.Column)), c.Declaration)
             << c.Line << ":" << c.Column;
+
+    // A name qualified by its unit, in a statement and in an expression.
+    const TCompileOutcome q = Check("Q.tvr", "program Q;\nuses Flash8;\nbegin\n  Flash8._root.clear;\n  trace(IntToStr(Flash8.Stage.width))\nend.\n");
+    ASSERT_EQ(q.Status, TCompileStatus::MovieBuilt) << q.Error.Message;
+    const std::string file = (Folder / "Q.tvr").string();
+    EXPECT_EQ(q.Index->DeclarationAt(file, 4, 10)->Name, "_root");
+    EXPECT_EQ(q.Index->DeclarationAt(file, 5, 25)->Name, "Stage");
 }
 
 TEST_F(SymbolIndex, EverySampleCompilesToTheSameMovieAndItsNamesResolve) {
