@@ -538,10 +538,14 @@ TDeclRef TCodeInsight::DeclarationAtPosition(long position) const {
 QString TCodeInsight::DeclarationText(long position) const {
     const TDeclRef d = DeclarationAtPosition(position);
     if (!d.IsSet()) return {};
-    const QString where = d->Line > 0 ? QString(" — %1 (%2)").arg(QFileInfo(QString::fromStdString(d.Part->FileName)).fileName()).arg(d->Line) : QString();
-    const QString what = d->Signature.empty() ? QString("%1 %2: %3").arg(KindText(*d), QString::fromStdString(d->Name), QString::fromStdString(d->Type))
-                                              : QString::fromStdString(d->Signature);
-    return what + where;
+    const QString file = QString::fromStdString(d.Part->FileName);
+    // The declaration's own line as written, else what the index says of it.
+    QString what = d->Line > 0 && LineOf ? LineOf(file, d->Line).trimmed() : QString();
+    if (what.isEmpty())
+        what = d->Signature.empty() ? QString("%1 %2: %3").arg(KindText(*d), QString::fromStdString(d->Name), QString::fromStdString(d->Type))
+                                    : QString::fromStdString(d->Signature);
+    if (what.size() > 200) what = what.left(200) + "...";
+    return d->Line > 0 ? what + QString(" — %1 (%2)").arg(QFileInfo(file).fileName()).arg(d->Line) : what;
 }
 
 bool TCodeInsight::GoToDefinition() {

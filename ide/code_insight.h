@@ -42,6 +42,7 @@ public:
     std::function<bool(const QString& file)> Open;  // makes a file the active tab
     std::function<void(const QString& message)> ShowError;  // the red bar
     std::function<void()> HideError;
+    std::function<QString(const QString& file, int line)> LineOf;  // a line of a file, from 1
     bool Windows1252 = false;  // the compiler reads the text in that code page
 
     // The outcome of a check of the active text: squiggles, marker, red bar and the index.

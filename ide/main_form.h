@@ -115,6 +115,7 @@ public:
     std::optional<TCompileRequest> CheckRequest();
     void CheckDone(const TCompileOutcome& outcome);
     void WaitForChecks();
+    QString SourceLine(const QString& file, int line) const;
     TCodeInsight* Insight = nullptr;
     TCheckRunner* Checker = nullptr;
     QComboBox* cbOutline = nullptr;

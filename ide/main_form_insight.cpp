@@ -32,6 +32,7 @@ void TMainForm::CreateInsight(QBoxLayout* page) {
         lbError->show();
     };
     Insight->HideError = [this] { lbError->hide(); };
+    Insight->LineOf = [this](const QString& file, int line) { return SourceLine(file, line); };
     Checker = new TCheckRunner(this);
     Checker->MakeRequest = [this] { return CheckRequest(); };
     connect(Checker, &TCheckRunner::Checked, this,
@@ -66,6 +67,22 @@ void TMainForm::InsightTabShown() {
 
 void TMainForm::WaitForChecks() {
     if (Checker) Checker->WaitIdle();
+}
+
+QString TMainForm::SourceLine(const QString& file, int line) const {
+    // The text of its tab when the file is open, else the file as it is on disk.
+    const int tab = OpenFiles.IndexOf(file);
+    QString text;
+    if (tab >= 0 && OpenFiles.Object(tab) == CurrentFile) return SynEdit1->text(line - 1).remove('\r').remove('\n');
+    if (tab >= 0) {
+        text = OpenFiles.Object(tab)->Text;
+    } else {
+        std::string bytes, reason;
+        if (!ReadSourceFile(file.toStdString(), bytes, reason) || bytes.size() > 16 * 1024 * 1024) return {};
+        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
+    const QStringList lines = text.split('\n');
+    return line >= 1 && line <= lines.size() ? QString(lines[line - 1]).remove('\r') : QString();
 }
 
 std::optional<TCompileRequest> TMainForm::CheckRequest() {

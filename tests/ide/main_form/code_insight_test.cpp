@@ -229,7 +229,9 @@ TEST_F(CodeInsightTest, F12GoesToTheDeclarationInItsFileAndAltLeftComesBack) {
     EXPECT_EQ(Caret(), std::make_pair(11, 16));
     // The player's unit too, and hovering shows the declaration.
     EXPECT_EQ(Form->Insight->DeclarationText(Form->SynEdit1->positionFromLineIndex(2, 15)),
-              "class TSquare: class(TShape) — Shapes.pas (10)");
+              "TSquare = class(TShape) — Shapes.pas (10)");
+    EXPECT_EQ(Form->Insight->DeclarationText(Form->SynEdit1->positionFromLineIndex(11, 4)),
+              "procedure Paint(Times: Integer; Alpha: Number = 50); — Main.tvr (5)");
     CaretAt(1, 7);
     Key(Qt::Key_F12);
     EXPECT_EQ(Active(), "Main.tvr");  // a unit's own name has no declaration to go to
