@@ -9,9 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "compiler/movie/movie.h"
-#include "compiler/semantics/compile_options.h"
-#include "compiler/semantics/warnings.h"
+#include "compiler/compile.h"
 #include "ide/compile_call.h"
 #include "ide/folders.h"
 #include "ide/source_file.h"

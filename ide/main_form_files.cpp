@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <QTabBar>
 
-#include "compiler/source/providers.h"
 #include "ide/editor.h"
 #include "ide/main_form.h"
 #include "ide/text_file.h"

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "compiler/internal.h"
+
 namespace tarvic::act {
 
 enum : std::uint8_t {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/internal.h"
+
 namespace tarvic {
 
 // Embedded font coordinates: the em square is 20480 units.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/internal.h"
+
 namespace tarvic {
 
 class TMediaErrors {

@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/compile.h"
 #include "compiler/source/errors.h"
 
 namespace tarvic {
-
-struct TMovieSettings {
-    std::uint8_t SwfVersion = 9;
-    std::uint16_t FrameWidth = 800;
-    std::uint16_t FrameHeight = 600;
-    std::uint8_t FrameRate = 32;
-    std::uint32_t BackgroundColor = 0xFFFFFF;
-};
 
 // The largest stage the player shows, in pixels; the frame RECT takes as many bits as it needs.
 inline constexpr int MaxFrameDimension = 2880;

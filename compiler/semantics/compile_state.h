@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "compiler/actions/constant_pool.h"
+#include "compiler/compile.h"
 #include "compiler/movie/movie.h"
-#include "compiler/semantics/compile_options.h"
 #include "compiler/semantics/symbols.h"
-#include "compiler/semantics/warnings.h"
 #include "compiler/source/file_reading.h"
 
 namespace tarvic {

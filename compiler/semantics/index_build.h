@@ -3,7 +3,8 @@
 
 #include <memory>
 
-#include "compiler/semantics/symbol_index.h"
+#include "compiler/compile.h"
+#include "compiler/internal.h"
 
 namespace tarvic {
 

@@ -1,6 +1,6 @@
 // Questions the environment asks the symbol index: what a place names, what a type holds,
 // which names are visible where.
-#include "compiler/semantics/symbol_index.h"
+#include "compiler/compile.h"
 
 #include <algorithm>
 #include <unordered_set>

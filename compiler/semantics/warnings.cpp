@@ -1,4 +1,4 @@
-#include "compiler/semantics/warnings.h"
+#include "compiler/compile.h"
 
 namespace tarvic {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarvic {
+#include "compiler/compile.h"  // Bytes
+#include "compiler/internal.h"
 
-// Every encoded value, tag, action record and file image is a string of 8-bit bytes.
-using Bytes = std::string;
+namespace tarvic {
 
 // A compile error: the first problem ends the compile, at a source position.
 class CompilerException : public std::runtime_error {

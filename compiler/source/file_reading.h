@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "compiler/internal.h"
+
 namespace tarvic {
 
 // Which file a path names, whatever the spelling of the path.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "compiler/internal.h"
+
 namespace tarvic {
 
 // The value of a real literal as the scanner keeps it ("1.5", "2e-3", "7."), in the

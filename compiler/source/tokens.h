@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "compiler/internal.h"
+
 namespace tarvic {
 
 using TTokenKind = std::uint8_t;

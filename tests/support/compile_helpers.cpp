@@ -9,6 +9,26 @@
 
 namespace tarvic::test {
 
+TCompileOutcome CompileSource(const std::string& fileName, const std::vector<std::string>& lines,
+                              bool run, bool debug, bool obfuscate, const TCompileOptions& options,
+                              TWarnings& warnings) {
+    TCompileRequest request;
+    request.FileName = fileName;
+    request.Lines = lines;
+    request.UseLines = true;
+    request.Run = run;
+    request.Debug = debug;
+    request.Obfuscate = obfuscate;
+    request.Options = options;
+    TCompileOutcome out = Compile(request);
+    warnings.insert(warnings.end(), out.Warnings.begin(), out.Warnings.end());
+    const TDiagnostic& e = out.Error;
+    if (out.Status == TCompileStatus::UnitChecked || (out.Status == TCompileStatus::Failed && e.HasPosition))
+        throw CompilerException(e.Code, e.Message, e.FileName, e.Column, e.Line);
+    if (out.Status == TCompileStatus::Failed) throw CompileFailure(e.Message);
+    return out;
+}
+
 void RecordError(const CompilerException& e, TOutcome& out) {
     out.Code = e.Code;
     out.Message = e.what();

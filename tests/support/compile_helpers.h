@@ -29,6 +29,14 @@ struct TCompileFlags {
     std::string UnitsFolder;
 };
 
+// The compile of the environment's five arguments: fileName and its editor lines, Run,
+// Debug and Obfuscate, with the options and the warnings list (emptied by the caller) beside
+// them. Returns the outcome; a failure leaves as CompilerException (with a position, C4400
+// for a checked unit) or CompileFailure (without).
+TCompileOutcome CompileSource(const std::string& fileName, const std::vector<std::string>& lines,
+                              bool run, bool debug, bool obfuscate, const TCompileOptions& options,
+                              TWarnings& warnings);
+
 // Puts a compile error's code, message and place into out.
 void RecordError(const CompilerException& e, TOutcome& out);
 

@@ -158,7 +158,7 @@ def build_floor(work):
     binary = os.path.join(work, "floor")
     sources = [os.path.join(ROOT, "tools", "bench", "floor.cpp"),
                os.path.join(ROOT, "compiler", "movie", "zlib_stream.cpp")]
-    subprocess.run(["g++", "-O2", "-std=c++20", "-I", ROOT, "-o", binary] + sources + ["-lz", "-pthread"],
+    subprocess.run(["g++", "-O2", "-std=c++20", "-I", ROOT, "-DTARVIC_COMPILER_INTERNALS", "-o", binary] + sources + ["-lz", "-pthread"],
                    check=True)
     return binary
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compiler/semantics/compile_options.h"
+#include "compiler/compile.h"
 #include "tests/support/compile_helpers.h"
 
 namespace tarvic {

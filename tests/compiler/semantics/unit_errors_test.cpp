@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "compiler/compile.h"
-#include "compiler/semantics/compile_options.h"
 #include "compiler/semantics/symbols.h"
 #include "compiler/source/errors.h"
 #include "compiler/source/providers.h"
@@ -27,6 +26,7 @@ namespace tarvic {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CompileSource;
 using test::CompileText;
 using test::DoActionPayload;
 using test::TCompileFlags;
