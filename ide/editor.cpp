@@ -179,6 +179,78 @@ QString WordUnderCaret(QsciScintilla* editor) {
     return editor->wordAtLineIndex(line, index);
 }
 
+namespace {
+
+bool WordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+enum class TBlockWord { None, Opens, Ends };
+
+TBlockWord BlockWordKind(QsciScintilla* editor, const char* text, long start, long end) {
+    QByteArray word(text + start, static_cast<qsizetype>(end - start));
+    word = word.toLower();
+    const bool opens = word == "begin" || word == "case" || word == "record" || word == "try" || word == "asm";
+    if (!opens && word != "end") return TBlockWord::None;
+    // A keyword where the highlighter shows one: not in a comment or a string.
+    if (editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(start)) != QsciLexerPascal::Keyword)
+        return TBlockWord::None;
+    return opens ? TBlockWord::Opens : TBlockWord::Ends;
+}
+
+// Calls found(start, end) for each word of text[from, to), in order, until it returns false.
+template <typename Found>
+void EachWord(const char* text, long from, long to, Found found) {
+    for (long at = from; at < to;) {
+        if (!WordByte(text[at]) || (at > 0 && WordByte(text[at - 1]))) {
+            ++at;
+            continue;
+        }
+        long end = at;
+        while (end < to && WordByte(text[end])) ++end;
+        if (!found(at, end)) return;
+        at = end;
+    }
+}
+
+}  // namespace
+
+TBlockWords MatchingBlockWords(QsciScintilla* editor, long limit) {
+    TBlockWords words;
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long start = editor->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, static_cast<unsigned long>(caret), 1L);
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, static_cast<unsigned long>(caret), 1L);
+    if (end <= start) return words;
+    const long from = std::max(0L, start - limit), to = std::min(length, end + limit);
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, from, to);
+    const auto* text = reinterpret_cast<const char*>(editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    const TBlockWord kind = BlockWordKind(editor, text, start, end);
+    if (kind == TBlockWord::None) return words;
+    words.AtCaret = {start, end};
+    if (kind == TBlockWord::Opens) {
+        int depth = 1;
+        EachWord(text, end, to, [&](long s, long e) {
+            const TBlockWord k = BlockWordKind(editor, text, s, e);
+            depth += k == TBlockWord::Opens ? 1 : k == TBlockWord::Ends ? -1 : 0;
+            if (depth == 0) words.Match = {s, e};
+            return depth > 0;
+        });
+    } else {
+        // The nearest opening word before that no "end" between closes.
+        std::vector<TWordRange> open;
+        EachWord(text, from, start, [&](long s, long e) {
+            const TBlockWord k = BlockWordKind(editor, text, s, e);
+            if (k == TBlockWord::Opens) open.push_back({s, e});
+            else if (k == TBlockWord::Ends && !open.empty()) open.pop_back();
+            return true;
+        });
+        if (!open.empty()) words.Match = open.back();
+    }
+    return words;
+}
+
 void SetEditorText(QsciScintilla* editor, const QString& text, const QString& lineEnd) {
     editor->setEolMode(lineEnd == "\r\n" ? QsciScintilla::EolWindows
                        : lineEnd == "\r" ? QsciScintilla::EolMac

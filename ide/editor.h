@@ -33,6 +33,19 @@ void SetFirstVisibleColumn(QsciScintilla* editor, int column);
 // The identifier under the caret (letters, digits, '_'), or empty.
 QString WordUnderCaret(QsciScintilla* editor);
 
+// A word of the text as byte positions.
+struct TWordRange {
+    long Start = -1;
+    long End = -1;
+};
+// The block word at the caret ("begin", "case", "record", "try", "asm" or "end", where the
+// highlighter shows a keyword) and the word that closes or opens its block, looked for within
+// limit bytes; Match.Start is -1 when there is none.
+struct TBlockWords {
+    TWordRange AtCaret, Match;
+};
+TBlockWords MatchingBlockWords(QsciScintilla* editor, long limit);
+
 // Sets the text and takes its line end as the one new lines get.
 void SetEditorText(QsciScintilla* editor, const QString& text, const QString& lineEnd);
 

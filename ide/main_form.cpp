@@ -91,6 +91,7 @@ TMainForm::TMainForm(const TFolders& folders, QWidget* parent)
     CreateStatusFields();
     FindDialog1 = new TFindDialog(this);
     connect(FindDialog1, &TFindDialog::Find, this, [this] { Guarded([this] { Find(false); }); });
+    CreateEditCommands(findChild<QMenu*>("mnuEdit"));
     TranslateWindow(this);
 }
 
@@ -382,6 +383,7 @@ void TMainForm::EnableCommands(bool on) {
                              mnuSearch, mnuHTML, mnuCompile, mnuZoomIn, mnuZoomOut, mnuZoomReset,
                              mnuPublish})
         command->setEnabled(on);
+    for (QAction* command : EditCommands()) command->setEnabled(on);
 }
 
 void TMainForm::SynEdit1Change() {

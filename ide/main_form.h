@@ -103,6 +103,13 @@ public:
     void SynEdit1Change();
     void lbWarningsClick(int item);
     bool Find(bool reverse);
+    void mnuGoToLineClick();
+    void mnuReplaceClick();
+    void mnuCommentClick();
+    // Replace: the selection when it is the find text, then finds the next one. Replace all:
+    // every match from the top as one step of undo; returns how many.
+    void ReplaceOne();
+    int ReplaceAll();
 
     // The trace lines of the movie playing in the preview.
     void AddTraceLine(const QString& line);
@@ -155,6 +162,7 @@ public:
     QAction *btNew, *mnuNewTVR, *mnuNewPAS, *mnuOpen, *mnuSave, *mnuSaveAs, *mnuClose, *mnuQuit;
     QAction *mnuUndo, *mnuRedo, *mnuCut, *mnuCopy, *mnuPaste, *mnuSearch, *mnuHTML;
     QAction *mnuZoomIn, *mnuZoomOut, *mnuZoomReset;
+    QAction *mnuGoToLine, *mnuReplace, *mnuComment, *mnuDuplicate, *mnuLineUp, *mnuLineDown;
     QAction *mnuCompile, *mnuRun, *mnuPublish, *mnuDebug, *mnuDebugKey, *mnuAutoRefresh, *mnuUsePlayer,
         *mnuObfusc, *mnuOptions;
     QAction *Siteweb1, *Forumweb1, *mnuAbout, *ppmClose;
@@ -177,6 +185,8 @@ protected:
     // The new-project dialog: false when cancelled.
     virtual bool AskNewProject(TNewProjectFields& fields);
     virtual void OpenAddress(const QString& address);
+    // The go-to-line question: a line from 1 to last, 0 when cancelled.
+    virtual int AskLineNumber(int current, int last);
     // Shows the options dialog modally: true when closed with OK.
     virtual bool ExecOptions(TOptionsForm& form);
 
@@ -193,6 +203,10 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateTabCommands();
+    void CreateEditCommands(QMenu* edit);
+    QList<QAction*> EditCommands() const;
+    bool SelectionIsFindText() const;
+    void MarkMatchingBlockWord();
     void CreateStatusFields();
     // The preview's place at its first showing: the one remembered in Tarvic2.ini while it
     // is on a screen, else beside the main window; remembered again when the window closes.

@@ -25,6 +25,7 @@ public:
     QStringList Questions, Messages, Errors;
     QStringList QuestionTabs;                         // the active file at each question
     QString SaveName, OpenName, PublishName;          // the file dialogs' answers
+    int LineAnswer = 0;                               // the go-to-line question's
     QStringList PublishAsked;                         // where the folder dialog started
 
 protected:
@@ -40,6 +41,7 @@ protected:
     void ReportError(const QString& text) override { Errors << text; }
     QString AskOpenFileName(const QString&) override { return OpenName; }
     QString AskSaveFileName(const QString&, const QString&) override { return SaveName; }
+    int AskLineNumber(int, int) override { return LineAnswer; }
     QString AskPublishFolder(const QString& folder) override {
         PublishAsked << folder;
         return PublishName;

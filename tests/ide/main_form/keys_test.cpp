@@ -30,5 +30,26 @@ TEST_F(MainFormTest, ZoomKeysZoomAndTypeNothing) {
     EXPECT_EQ(Form->SynEdit1->text(), "A");
 }
 
+TEST_F(MainFormTest, EditingKeysReachTheirCommands) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->OpenFile(Write("a.pas", "a;\nb;\n"));
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(Form->SynEdit1->text(), "// a;\nb;\n");
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Form->SynEdit1->text(), "b;\n// a;\n");
+    EXPECT_EQ(Caret().first, 1);
+    QTest::keyClick(Form->SynEdit1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Form->SynEdit1->text(), "b;\n// a;\n// a;\n");
+    Form->SynEdit1->setCursorPosition(0, 0);
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Form->SynEdit1->text(), "// a;\nb;\n// a;\n");
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(Form->SynEdit1->text(), "b;\n// a;\n// a;\n");
+    Form->LineAnswer = 1;
+    QTest::keyClick(Form->SynEdit1, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Caret().first, 0);
+}
+
 }  // namespace
 }  // namespace tarvic::ide::test
