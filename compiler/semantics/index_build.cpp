@@ -312,28 +312,44 @@ std::map<std::string, TCachedPart>& PartCache() {
 }
 constexpr std::size_t MaxCachedParts = 64;
 
-int LinkOf(TIndexPart& part, const std::string& fileName) {
-    for (std::size_t i = 0; i < part.Links.size(); ++i)
-        if (part.Links[i] == fileName) return static_cast<int>(i);
-    part.Links.push_back(fileName);
-    return static_cast<int>(part.Links.size()) - 1;
-}
+// Place keys of every part of this compile, by the compiler's own file name (the string
+// every position of that file points to), to link declarations across files.
+using TPlaceTables = std::unordered_map<const std::string*, const std::unordered_map<std::uint64_t, int>*>;
 
-// Place keys of every part of this compile, by file, to link declarations across files.
-using TPlaceTables = std::unordered_map<std::string, const std::unordered_map<std::uint64_t, int>*>;
+// A part being linked: its links by the compilers' file names.
+class TLinker {
+public:
+    TLinker(TIndexPart& part, const TPlaceTables& tables) : Part(part), Tables(tables) {}
 
-TDeclLink LinkTo(TIndexPart& from, const TPlaceTables& tables, const TPlaceKey& key) {
-    if (!key.FileName) return {};
-    const auto table = tables.find(*key.FileName);
-    if (table == tables.end()) return {};
-    const auto found = table->second->find(key.Key);
-    if (found == table->second->end()) return {};
-    return {LinkOf(from, *key.FileName), found->second};
-}
+    TDeclLink To(const TPlaceKey& key) {
+        if (!key.FileName) return {};
+        const auto table = Tables.find(key.FileName);
+        if (table == Tables.end()) return {};
+        const auto found = table->second->find(key.Key);
+        if (found == table->second->end()) return {};
+        return {LinkOf(key.FileName), found->second};
+    }
+    TDeclLink ToSymbol(const TSymbol* s) { return s ? To(PlaceKeyOf(*s)) : TDeclLink{}; }
 
-TDeclLink LinkToSymbol(TIndexPart& from, const TPlaceTables& tables, const TSymbol* s) {
-    return s ? LinkTo(from, tables, PlaceKeyOf(*s)) : TDeclLink{};
-}
+private:
+    int LinkOf(const std::string* fileName) {
+        const auto known = Links.find(fileName);
+        if (known != Links.end()) return known->second;
+        int link = -1;
+        for (std::size_t i = 0; i < Part.Links.size() && link < 0; ++i)
+            if (Part.Links[i] == *fileName) link = static_cast<int>(i);
+        if (link < 0) {
+            Part.Links.push_back(*fileName);
+            link = static_cast<int>(Part.Links.size()) - 1;
+        }
+        Links.emplace(fileName, link);
+        return link;
+    }
+
+    TIndexPart& Part;
+    const TPlaceTables& Tables;
+    std::unordered_map<const std::string*, int> Links;
+};
 
 struct TBuilt {
     std::shared_ptr<TIndexPart> Part;
@@ -368,7 +384,7 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
             const auto found = PartCache().find(file);
             if (found != PartCache().end() && found->second.TextHash == hash) {
                 const auto& part = found->second.Part;
-                tables[file] = &part->Places;
+                tables[&file] = &part->Places;
                 parts.push_back(part);
                 continue;
             }
@@ -388,13 +404,18 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
         }
         for (const TUnit* u = c->UsedUnits; u; u = u->NextUsed)
             if (u->UnitCompiler && u->UnitCompiler->Provider) part->Uses.insert(part->Uses.begin(), u->UnitCompiler->FileName());
-        tables[file] = &part->Places;
+        tables[&file] = &part->Places;
         parts.push_back(part);
         built.push_back({part, std::move(builder), c});
     }
 
+    // The notes of each file, in the order taken.
+    std::unordered_map<const std::string*, std::vector<const TRecordedUse*>> uses;
+    for (const TRecordedUse& use : recorder.Uses) uses[use.FileName].push_back(&use);
     for (TBuilt& b : built) {
         TIndexPart& part = *b.Part;
+        const std::string* file = &b.Compiler->FileName();
+        TLinker linker(part, tables);
         for (const auto& [i, s] : b.Builder->Types) {
             TIndexDecl& d = part.Decls[static_cast<std::size_t>(i)];
             auto* t = const_cast<TSymbol*>(s);
@@ -405,21 +426,22 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
             else if (const TMethod* m = AsRoutine(t)) type = m->Prototype ? m->Prototype->ResultType : nullptr;
             else if (const TConstant* k = AsConstant(t)) type = k->ConstType;
             else if (const TBaseTypeAlias* a = AsAlias(t)) type = a->Target;
-            if (const TClassDef* cls = AsClass(t)) d.Ancestor = LinkToSymbol(part, tables, cls->ParentClass);
-            if (const TSymbol* structure = type ? StructureOf(type) : nullptr)
-                d.TypeDecl = LinkToSymbol(part, tables, structure);
+            if (const TClassDef* cls = AsClass(t)) d.Ancestor = linker.ToSymbol(cls->ParentClass);
+            if (const TSymbol* structure = type ? StructureOf(type) : nullptr) d.TypeDecl = linker.ToSymbol(structure);
         }
         for (const TRecordedBody& body : recorder.Bodies) {
-            if (!body.FileName || *body.FileName != part.FileName) continue;
+            if (body.FileName != file) continue;
             const auto owner = b.Builder->RoutineScopes.find(body.Scope);
             if (owner == b.Builder->RoutineScopes.end()) continue;
             part.Scopes.push_back({body.StartLine, body.StartColumn, body.EndLine ? body.EndLine : body.StartLine,
                                    body.EndLine ? body.EndColumn : body.StartColumn, owner->second});
         }
-        for (const TRecordedUse& use : recorder.Uses) {
-            if (*use.FileName != part.FileName) continue;
-            const TDeclLink target = LinkTo(part, tables, use.Target);
-            if (target.IsSet()) part.References.push_back({use.Line, use.Column, use.Length, target});
+        if (const auto own = uses.find(file); own != uses.end()) {
+            part.References.reserve(own->second.size());
+            for (const TRecordedUse* use : own->second) {
+                const TDeclLink target = linker.To(use->Target);
+                if (target.IsSet()) part.References.push_back({use->Line, use->Column, use->Length, target});
+            }
         }
         // One reference a place: the last lookup of a token is the one the compile kept.
         std::stable_sort(part.References.begin(), part.References.end(), [](const auto& x, const auto& y) {

@@ -1,6 +1,6 @@
 #!/bin/sh
 # What the symbol index costs a check compile, on the benchmark's generated programs of
-# about 1,000 and 10,000 lines and on a program naming the player's unit.
+# about 1,000, 10,000 and 100,000 lines and on a program naming the player's unit.
 #   tools/bench/index.sh [--repeat 5]
 set -eu
 cd "$(dirname "$0")/../.."
@@ -11,7 +11,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tarvic-index-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 g++ -O2 -std=c++20 -I . -o "$work/index_bench" tools/bench/index_bench.cpp build/compiler/libtarvic_compiler.a \
     $(pkg-config --libs zlib freetype2 fontconfig) -pthread
-for lines in 1000 10000; do
+for lines in 1000 10000 100000; do
     mkdir -p "$work/$lines"
     python3 -c "
 import sys; sys.path.insert(0, 'tools/bench'); import bench
