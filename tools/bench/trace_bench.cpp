@@ -202,6 +202,17 @@ int main(int argc, char** argv) {
         if (waiting) waits.push_back(posted.nsecsElapsed() / 1000);
         waiting = false;
     });
+    // The longest the event loop did not come round, seen by a timer of 10 ms: a key pressed
+    // then waits as long.
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestPause = std::max(longestPause, sinceTick.elapsed());
+        sinceTick.restart();
+    });
+    sinceTick.start();
+    tick.start(10);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 500) {
@@ -218,6 +229,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(waits[waits.size() / 2]) / 1000,
                     static_cast<double>(waits[waits.size() * 99 / 100]) / 1000,
                     static_cast<double>(waits.back()) / 1000, waits.size(), traces, traces ? traced / traces : 0);
+    tick.stop();
+    std::printf("  the event loop's longest pause meanwhile: %lld ms\n", longestPause);
     PrintMemory("after the 4 MB lines", seconds / 2);
 
     run("Quiet.tvr", kQuiet);
