@@ -165,6 +165,7 @@ TCodeInsight::TCodeInsight(QsciScintilla* editor, QComboBox* outline)
     connect(Editor, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) { CharAdded(ch); });
     connect(Editor, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (!(updated & (Sci::SC_UPDATE_SELECTION | Sci::SC_UPDATE_CONTENT))) return;
+        FollowCaret();
         if (Hint->isVisible()) ShowHint();
         if (Popup->isVisible()) Refilter();
     });
@@ -615,6 +616,26 @@ void TCodeInsight::UpdateOutline() {
     }
     Outline->setEnabled(Outline->count() > 0);
     Filling = false;
+    FollowCaret();
+}
+
+void TCodeInsight::FollowCaret() {
+    // The outline shows the last entry that begins at or before the caret's line.
+    if (!Outline || Outline->count() == 0) return;
+    const int line = Caret().Line;
+    int current = -1, best = 0;
+    for (int i = 0; i < Outline->count(); ++i) {
+        const int at = Outline->itemData(i).toPoint().x();
+        if (at <= line && at >= best) {
+            best = at;
+            current = i;
+        }
+    }
+    if (current >= 0 && current != Outline->currentIndex()) {
+        Filling = true;
+        Outline->setCurrentIndex(current);
+        Filling = false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

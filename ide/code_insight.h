@@ -71,6 +71,7 @@ public:
     QString DeclarationText(long position) const;
 
     void UpdateOutline();
+    void FollowCaret();  // the outline shows where the caret is
 
     // From the main window's key filter: true when the key was the insight's.
     bool HandleKey(QKeyEvent* key);

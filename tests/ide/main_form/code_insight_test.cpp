@@ -252,6 +252,10 @@ TEST_F(CodeInsightTest, TheOutlineListsRoutinesAndClassesAndMovesTheCaret) {
     EXPECT_EQ(items, (QStringList{"TShape", "TShape.Draw", "TSquare", "Area"}));
     Form->cbOutline->activated(1);
     EXPECT_EQ(Caret().first, 14);  // the method's body
+    // It follows the caret.
+    CaretAt(19, 3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Form->cbOutline->currentText(), "Area");
 }
 
 }  // namespace
