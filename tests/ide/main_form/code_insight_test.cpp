@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "ide/check_runner.h"
 #include "ide/code_insight.h"
@@ -108,6 +109,9 @@ TEST_F(CodeInsightTest, AnErrorTypedIsMarkedAndShownAsF9ShowsItAndNothingIsWritt
     EXPECT_TRUE(Squiggled(7, 20));
     EXPECT_FALSE(Squiggled(7, 3));
     EXPECT_EQ(Form->SynEdit1->markersAtLine(7) & (1 << 20), 1 << 20);
+    // Hovering the squiggle shows the message.
+    emit Form->SynEdit1->SCN_DWELLSTART(static_cast<int>(Form->SynEdit1->positionFromLineIndex(7, 20)), 10, 10);
+    EXPECT_EQ(QToolTip::text(), Form->lbError->text());
     const QString checked = Form->lbError->text();
     EXPECT_FALSE(QFileInfo::exists(Path("Main.swf")));
     // F9's bar says the same.
