@@ -8,7 +8,7 @@ namespace tarvic {
 TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state)
     : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
       Defines{"TARVIC", "SWF", "SWF8"} {
-    CodePage = state.Options.CodePage;
+    Reader.CodePage = state.Options.CodePage;
     Scope.Indexable = true;
 }
 
@@ -38,10 +38,10 @@ std::string TCompiler::GeneratedName(char kind, const std::string& readable) {
 }
 
 TDeclPosition TCompiler::SymbolPosition() const {
-    return TDeclPosition{&FileName(), TokenLine, TokenColumn + static_cast<int>(RawText.size())};
+    return TDeclPosition{&FileName(), Reader.TokenLine, Reader.TokenColumn + static_cast<int>(RawText.size())};
 }
 
-TDeclPosition TCompiler::TokenMark() const { return TDeclPosition{&FileName(), TokenLine, TokenColumn}; }
+TDeclPosition TCompiler::TokenMark() const { return TDeclPosition{&FileName(), Reader.TokenLine, Reader.TokenColumn}; }
 
 TSymbol* TCompiler::Declare(std::unique_ptr<TSymbol> symbol) {
     TScope& scope = *State.CurrentScope;

@@ -361,7 +361,7 @@ struct TBuilt {
 bool IsShippedUnit(const TCompileState& state, const TCompiler& c) {
     const std::string& folder = state.Options.UnitsFolder;
     return !folder.empty() && !dynamic_cast<const TIDECompiler*>(&c) && c.UnitState == TUnitState::Compiled &&
-           c.FileName().compare(0, folder.size(), folder) == 0 && c.Provider && c.Provider->WholeText();
+           c.FileName().compare(0, folder.size(), folder) == 0 && c.Reader.Provider && c.Reader.Provider->WholeText();
 }
 
 }  // namespace
@@ -376,10 +376,10 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
     std::vector<TBuilt> built;
     TPlaceTables tables;
     for (const TCompiler* c : compilers) {
-        if (!c->Provider) continue;
+        if (!c->Reader.Provider) continue;
         const std::string& file = c->FileName();
         if (IsShippedUnit(state, *c)) {
-            const std::size_t hash = std::hash<std::string>{}(*c->Provider->WholeText());
+            const std::size_t hash = std::hash<std::string>{}(*c->Reader.Provider->WholeText());
             std::lock_guard lock(CacheLock);
             const auto found = PartCache().find(file);
             if (found != PartCache().end() && found->second.TextHash == hash) {
@@ -394,7 +394,7 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
         part->Name = c->UnitName.empty() ? c->UpperName : c->UnitName;
         part->IsUnit = c != state.MainCompiler && !c->UnitName.empty();
         part->Links.push_back(file);
-        auto builder = std::make_unique<TPartBuilder>(*part, recorder, c->Provider->WholeText());
+        auto builder = std::make_unique<TPartBuilder>(*part, recorder, c->Reader.Provider->WholeText());
         std::vector<const TSymbol*> top;
         for (const TSymbol* s = c->Scope.First; s; s = s->Next) top.push_back(s);
         bool interface = true;  // a unit's names up to the end of its interface; all of a program's
@@ -403,7 +403,7 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
             if (*it == c->InterfaceSymbols) interface = false;
         }
         for (const TUnit* u = c->UsedUnits; u; u = u->NextUsed)
-            if (u->UnitCompiler && u->UnitCompiler->Provider) part->Uses.insert(part->Uses.begin(), u->UnitCompiler->FileName());
+            if (u->UnitCompiler && u->UnitCompiler->Reader.Provider) part->Uses.insert(part->Uses.begin(), u->UnitCompiler->FileName());
         tables[&file] = &part->Places;
         parts.push_back(part);
         built.push_back({part, std::move(builder), c});
@@ -457,7 +457,7 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
             std::lock_guard lock(CacheLock);
             auto& cache = PartCache();
             if (cache.size() >= MaxCachedParts) cache.clear();
-            cache[part.FileName] = {std::hash<std::string>{}(*b.Compiler->Provider->WholeText()), b.Part};
+            cache[part.FileName] = {std::hash<std::string>{}(*b.Compiler->Reader.Provider->WholeText()), b.Part};
         }
     }
     for (auto& part : parts) index->AddPart(part);

@@ -144,7 +144,7 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
         if (State.Recorder) {
             const TDeclPosition to = TokenMark();
             const std::string text =
-                State.Recorder->TextBetween(Provider->WholeText(), from.Line, from.Column, to.Line, to.Column);
+                State.Recorder->TextBetween(Reader.Provider->WholeText(), from.Line, from.Column, to.Line, to.Column);
             for (TParameter* p : names) State.Recorder->Defaults[TIndexRecorder::DefaultKey(*p)] = text;
         }
         if (!AssignableTo(*this, e, type)) Error("C1664", "Type mismatch");

@@ -25,7 +25,7 @@ struct TPosition {
 class TSource {
 public:
     explicit TSource(std::unique_ptr<TSourceProvider> provider);
-    virtual ~TSource() = default;
+    ~TSource() = default;
     TSource(const TSource&) = delete;
     TSource& operator=(const TSource&) = delete;
 
@@ -64,9 +64,8 @@ public:
     std::string Value;
     TCodePage CodePage = TCodePage::Utf8;
 
-protected:
-    // Where the current token starts; kept apart from Line and Column so that a token
-    // followed by a lone LF still reports the line it stands on.
+    // Where the current token starts, marked by the scanner; kept apart from Line and Column
+    // so that a token followed by a lone LF still reports the line it stands on.
     int TokenLine = 1;
     int TokenColumn = 1;
     void StartToken() {

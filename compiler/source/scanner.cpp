@@ -33,16 +33,16 @@ void AssignUpper(std::string& to, const std::string& from) {
 
 // Out of line, so that Scan has few registers to save before it hands the token on.
 void TParser::SkipBlanks() {
-    SkipWhile(IsBlank);
+    Reader.SkipWhile(IsBlank);
 }
 
 void TParser::Scan() {
-    if (IsBlank(CurChar)) SkipBlanks();
-    RawText.clear();
-    Value.clear();
+    if (IsBlank(Reader.CurChar)) SkipBlanks();
+    Reader.RawText.clear();
+    Reader.Value.clear();
     Word = tk::Ident;
-    StartToken();
-    const char c = CurChar;
+    Reader.StartToken();
+    const char c = Reader.CurChar;
     if (c == '"' || c == '#' || c == '\'') ScanString();
     else if (c == '$') ScanHex();
     else if (IsDigit(c)) ScanNumber();
@@ -53,61 +53,61 @@ void TParser::Scan() {
 void TParser::ScanString() {
     Kind = tk::String;
     for (;;) {
-        if (CurChar == '\'') Value += ReadQuoted();
-        else if (CurChar == '"') Value += ToUtf8(ReadQuoted(), CodePage);
-        else if (CurChar == '#') Value += ReadCharCode();
+        if (Reader.CurChar == '\'') Reader.Value += Reader.ReadQuoted();
+        else if (Reader.CurChar == '"') Reader.Value += ToUtf8(Reader.ReadQuoted(), Reader.CodePage);
+        else if (Reader.CurChar == '#') Reader.Value += Reader.ReadCharCode();
         else return;
     }
 }
 
 void TParser::ScanHex() {
     Kind = tk::Integer;
-    ReadChar();
-    ReadWhile(IsHexDigit);
-    AssignUpper(Value, RawText);  // the '$' and the digits
-    if (Value.size() > 9) Error("P0544", "Ordinal overflow");
+    Reader.ReadChar();
+    Reader.ReadWhile(IsHexDigit);
+    AssignUpper(Reader.Value, Reader.RawText);  // the '$' and the digits
+    if (Reader.Value.size() > 9) Error("P0544", "Ordinal overflow");
 }
 
 void TParser::ScanNumber() {
     Kind = tk::Integer;
-    ReadWhile(IsDecimal);
-    if (CurChar == '.' && PeekChar != '.') {
+    Reader.ReadWhile(IsDecimal);
+    if (Reader.CurChar == '.' && Reader.PeekChar != '.') {
         Kind = tk::Real;
-        ReadChar();
-        ReadWhile(IsDecimal);
+        Reader.ReadChar();
+        Reader.ReadWhile(IsDecimal);
     }
-    if (CurChar == 'e' && (PeekChar == '+' || PeekChar == '-' || IsDigit(PeekChar))) {
+    if (Reader.CurChar == 'e' && (Reader.PeekChar == '+' || Reader.PeekChar == '-' || IsDigit(Reader.PeekChar))) {
         Kind = tk::Real;
-        ReadChar();
-        if (CurChar == '+' || CurChar == '-') ReadChar();
-        ReadWhile(IsDecimal);
+        Reader.ReadChar();
+        if (Reader.CurChar == '+' || Reader.CurChar == '-') Reader.ReadChar();
+        Reader.ReadWhile(IsDecimal);
     }
-    Value = RawText;  // every character of the number
+    Reader.Value = Reader.RawText;  // every character of the number
 }
 
 void TParser::ScanIdent() {
     Kind = tk::Ident;
-    if (const char* const from = TextAhead()) {
+    if (const char* const from = Reader.TextAhead()) {
         const char* end = from + 1;
         while (IsIdentChar(*end)) ++end;
-        ReadPlain(static_cast<std::size_t>(end - from));
+        Reader.ReadPlain(static_cast<std::size_t>(end - from));
     } else {
-        ReadWhile(IsIdentChar);
+        Reader.ReadWhile(IsIdentChar);
     }
-    AssignUpper(Value, RawText);
-    Word = KeywordKind(Value);
+    AssignUpper(Reader.Value, Reader.RawText);
+    Word = KeywordKind(Reader.Value);
 }
 
 // A symbol is known by its first character and the one after it, and then read whole.
 void TParser::ScanSymbol() {
     std::size_t length = 1;
     auto pair = [this, &length](char second, TTokenKind both, TTokenKind single) {
-        if (PeekChar != second) return single;
+        if (Reader.PeekChar != second) return single;
         length = 2;
         return both;
     };
     TTokenKind kind;
-    switch (CurChar) {
+    switch (Reader.CurChar) {
     case '(': kind = pair('*', tk::ParenComment, tk::LParen); break;
     case ')': kind = tk::RParen; break;
     case '*': kind = tk::Star; break;
@@ -119,7 +119,7 @@ void TParser::ScanSymbol() {
     case ':': kind = pair('=', tk::Assign, tk::Colon); break;
     case ';': kind = tk::Semicolon; break;
     case '<':
-        kind = PeekChar == '=' ? pair('=', tk::LessEqual, tk::Less)
+        kind = Reader.PeekChar == '=' ? pair('=', tk::LessEqual, tk::Less)
                                : pair('>', tk::NotEqual, tk::Less);
         break;
     case '=': kind = tk::Equal; break;
@@ -129,13 +129,13 @@ void TParser::ScanSymbol() {
     case '{': kind = pair('$', tk::Switch, tk::BraceComment); break;
     case '}': kind = tk::BraceCommentEnd; break;
     default: {
-        const char c = ReadChar();
+        const char c = Reader.ReadChar();
         Error("P0529", std::string("Unknown symbol ") + c);
     }
     }
-    ReadPlain(length);
+    Reader.ReadPlain(length);
     Kind = kind;
-    Value = RawText;
+    Reader.Value = Reader.RawText;
 }
 
 // An editor text that ends inside a brace or parenthesis comment is reported where the
@@ -146,7 +146,7 @@ void TParser::SkipComment() {
         SkipCommentBody();
     } catch (const EndOfFile&) {
         if (Kind == tk::LineComment) throw;  // a line comment has nothing to close
-        RawText = Kind == tk::ParenComment ? "(*" : Kind == tk::Switch ? "{$" : "{";
+        Reader.RawText = Kind == tk::ParenComment ? "(*" : Kind == tk::Switch ? "{$" : "{";
         Error("S0158", "Unexpected end of file");
     }
 }
@@ -154,19 +154,19 @@ void TParser::SkipComment() {
 void TParser::SkipCommentBody() {
     switch (Kind) {
     case tk::LineComment:
-        SkipWhile([](char c) { return c != '\n' && c != '\r'; });
-        ReadChar();
+        Reader.SkipWhile([](char c) { return c != '\n' && c != '\r'; });
+        Reader.ReadChar();
         break;
     case tk::BraceComment:
     case tk::Switch:
-        SkipWhile([](char c) { return c != '}'; });
-        ReadChar();
+        Reader.SkipWhile([](char c) { return c != '}'; });
+        Reader.ReadChar();
         break;
     case tk::ParenComment:
         do {
-            SkipWhile([](char c) { return c != '*'; });
-        } while (!(ReadChar() == '*' && CurChar == ')'));
-        ReadChar();
+            Reader.SkipWhile([](char c) { return c != '*'; });
+        } while (!(Reader.ReadChar() == '*' && Reader.CurChar == ')'));
+        Reader.ReadChar();
         break;
     default: break;
     }
@@ -188,7 +188,7 @@ void TParser::Expect(TTokenKind kind) {
 }
 
 void TParser::ExpectText(std::string_view text) {
-    if (Value != text) Error("P0675", std::string(text) + " expected");
+    if (Reader.Value != text) Error("P0675", std::string(text) + " expected");
     NextToken();
 }
 
@@ -198,7 +198,7 @@ std::string TParser::ExpectIdent() {
     } else if (Kind != tk::Ident) {
         Error("P0685", "Ident expected");
     }
-    std::string name = Value;
+    std::string name = Reader.Value;
     NextToken();
     return name;
 }

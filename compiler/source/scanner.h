@@ -1,18 +1,25 @@
 // The token scanner: pulled one token at a time by the compiler.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "compiler/source/reader.h"
 #include "compiler/source/tokens.h"
 
 namespace tarvic {
 
-class TParser : public TSource {
+// The scanner reads its file through the reader it owns; its users see the current token
+// (its kind, text and value, its place) and raise errors there.
+class TParser {
 public:
-    explicit TParser(std::unique_ptr<TSourceProvider> provider) : TSource(std::move(provider)) {}
+    explicit TParser(std::unique_ptr<TSourceProvider> provider) : Reader(std::move(provider)) {}
+    virtual ~TParser() = default;
+    TParser(const TParser&) = delete;
+    TParser& operator=(const TParser&) = delete;
 
     void Scan();
     // Scans up to the next token that is not a comment.
@@ -41,8 +48,28 @@ public:
         return (Kind == keyword || Kind == tk::Ident || IsSymbolKind(Kind)) && Word == keyword;
     }
 
+    // The one error routine: raises CompilerException at the current token.
+    [[noreturn]] void Error(std::string_view code, const std::string& message) const {
+        Reader.Error(code, message);
+    }
+    // The same at a given place, such as a symbol's declaration.
+    [[noreturn]] static void ErrorAt(std::string_view code, const std::string& message,
+                                     const TPosition& at) {
+        TSource::ErrorAt(code, message, at);
+    }
+    TPosition TokenPosition() const { return Reader.TokenPosition(); }  // its first character
+    TPosition AfterToken() const { return Reader.AfterToken(); }        // just after it
+    const std::string& FileName() const { return Reader.FileName(); }
+    std::int32_t ParseInteger(const std::string& text) { return Reader.ParseInteger(text); }
+    int IntegerBits(const std::string& digits) { return Reader.IntegerBits(digits); }
+
+    TSource Reader;
     TTokenKind Kind = tk::Ident;
     TTokenKind Word = tk::Ident;  // the keyword a name token spells, else tk::Ident
+    // The current token as written, and its value (a string's characters, a name in upper
+    // case, a number's digits); the reader's, which gathers them.
+    std::string& RawText = Reader.RawText;
+    std::string& Value = Reader.Value;
     int Depth = 0;  // with scopes passed by the last name lookup
 
 protected:

@@ -49,7 +49,7 @@ struct TSwitchArgument {
 // named when `=` directly follows the first token. Leaves the token after the last argument.
 std::vector<TSwitchArgument> ReadSwitchArguments(TCompiler& c, std::string_view format,
                                                  const std::vector<std::string>& keywords) {
-    const bool named = c.CurChar == '=';
+    const bool named = c.Reader.CurChar == '=';
     std::vector<TSwitchArgument> values;
     for (std::size_t i = 0; i < format.size(); ++i) {
         const std::string& keyword = keywords[i];

@@ -35,8 +35,8 @@ void TCompiler::NextToken() {
 // Reads the switch name straight from the characters after `{$`.
 std::string TCompiler::SwitchName() {
     std::string name;
-    while (IsNameChar(CurChar))
-        name += AsciiUpper(ReadChar());
+    while (IsNameChar(Reader.CurChar))
+        name += AsciiUpper(Reader.ReadChar());
     return name;
 }
 

@@ -35,15 +35,15 @@ std::ostream& operator<<(std::ostream& os, const TPlace& p) {
 std::unique_ptr<TParser> ParserOver(const std::string& text,
                                     TCodePage codePage = TCodePage::Utf8) {
     auto p = std::make_unique<TParser>(std::make_unique<TStringProvider>("f.pas", text));
-    p->CodePage = codePage;
+    p->Reader.CodePage = codePage;
     return p;
 }
 
 // Calls visit after every token of the text, until only blanks are left.
 void ForEachToken(TParser& p, const std::function<void()>& visit) {
     for (;;) {
-        while (p.CurChar != EndMark && static_cast<unsigned char>(p.CurChar) < '!') p.ReadChar();
-        if (p.CurChar == EndMark) return;
+        while (p.Reader.CurChar != EndMark && static_cast<unsigned char>(p.Reader.CurChar) < '!') p.Reader.ReadChar();
+        if (p.Reader.CurChar == EndMark) return;
         p.NextToken();
         visit();
     }
@@ -296,8 +296,8 @@ std::vector<std::string> ReaderTrace(std::unique_ptr<TSourceProvider> provider) 
         const TPosition after = p.AfterToken();
         return testing::PrintToString(std::vector<std::string>{
             std::to_string(p.Kind), p.Value, p.RawText,
-            std::string{p.PrevChar, p.CurChar, p.PeekChar},
-            std::to_string(p.Line) + ":" + std::to_string(p.Column),
+            std::string{p.Reader.PrevChar, p.Reader.CurChar, p.Reader.PeekChar},
+            std::to_string(p.Reader.Line) + ":" + std::to_string(p.Reader.Column),
             std::to_string(at.Line) + ":" + std::to_string(at.Column),
             std::to_string(after.Line) + ":" + std::to_string(after.Column)});
     };
