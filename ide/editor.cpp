@@ -1,6 +1,5 @@
 #include "ide/editor.h"
 
-#include <Qsci/qscidocument.h>
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -8,6 +7,7 @@
 #include <QFont>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "ide/highlight.h"
 
@@ -107,9 +107,44 @@ void ConfigureEditor(QsciScintilla* editor) {
     editor->SendScintilla(QsciScintillaBase::SCI_SETLAYOUTCACHE, QsciScintillaBase::SC_CACHE_PAGE);
 }
 
-void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd) {
+TEditorDocument TEditorDocument::Shown(QsciScintillaBase* editor) {
+    TEditorDocument held;
+    held.Owner = editor;
+    held.Document = editor->SendScintillaPtrResult(QsciScintillaBase::SCI_GETDOCPOINTER);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0, held.Document);
+    return held;
+}
+
+TEditorDocument::~TEditorDocument() { Release(); }
+
+TEditorDocument::TEditorDocument(TEditorDocument&& other) noexcept
+    : Owner(std::move(other.Owner)), Document(std::exchange(other.Document, nullptr)) {}
+
+TEditorDocument& TEditorDocument::operator=(TEditorDocument&& other) noexcept {
+    if (this != &other) {
+        Release();
+        Owner = std::move(other.Owner);
+        Document = std::exchange(other.Document, nullptr);
+    }
+    return *this;
+}
+
+void TEditorDocument::Release() {
+    if (!Document) return;
+    // Any editor can give a reference back; with none left, the process is ending anyway.
+    QsciScintillaBase* editor = Owner ? Owner.data() : QsciScintillaBase::pool();
+    if (editor) editor->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0, Document);
+    Document = nullptr;
+}
+
+// The editor's own document references are set directly: QsciScintilla::setDocument takes a
+// further reference each time a document is shown again and gives back only one, so every
+// tab switch would keep a closed tab's document alive.
+void ShowDocument(QsciScintilla* editor, const TEditorDocument& document, const QString& lineEnd) {
     QsciLexer* lexer = editor->lexer();
-    editor->setDocument(document);
+    // The editor takes its own reference to the document and drops the one to the last;
+    // a null pointer gives it a new, empty document.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0, document.Pointer());
     ConfigureDocument(editor, lexer);
     UpdateKeywords(editor, true);
     editor->setEolMode(lineEnd == "\r\n" ? QsciScintilla::EolWindows

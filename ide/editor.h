@@ -2,20 +2,43 @@
 // and the conversions between its byte positions and the character indexes tabs keep.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <vector>
 
-class QsciDocument;
 class QsciScintilla;
+class QsciScintillaBase;
 
 namespace tarvic::ide {
 
 void ConfigureEditor(QsciScintilla* editor);
 
-// Shows document in the editor with the settings every document carries (code page, tabs,
-// indentation, highlighting, line end). The editor's view (selection, scroll position,
-// collapsed folds) starts afresh: a document does not hold it.
-void ShowDocument(QsciScintilla* editor, const QsciDocument& document, const QString& lineEnd);
+// One reference to an editor document (its text, undo history, markers, fold levels), held
+// for a tab while another is shown. Each holder takes and gives back exactly one reference,
+// however often the document is shown, so a closed tab's document is freed with it.
+class TEditorDocument {
+public:
+    TEditorDocument() = default;
+    // The document the editor shows now.
+    static TEditorDocument Shown(QsciScintillaBase* editor);
+    ~TEditorDocument();
+    TEditorDocument(TEditorDocument&& other) noexcept;
+    TEditorDocument& operator=(TEditorDocument&& other) noexcept;
+    TEditorDocument(const TEditorDocument&) = delete;
+    TEditorDocument& operator=(const TEditorDocument&) = delete;
+
+    void* Pointer() const { return Document; }
+
+private:
+    void Release();
+    QPointer<QsciScintillaBase> Owner;
+    void* Document = nullptr;
+};
+
+// Shows document in the editor (a new, empty one when it holds none) with the settings every
+// document carries (code page, tabs, indentation, highlighting, line end). The editor's view
+// (selection, scroll position, collapsed folds) starts afresh: a document does not hold it.
+void ShowDocument(QsciScintilla* editor, const TEditorDocument& document, const QString& lineEnd);
 
 // The lines whose folds are collapsed, and collapsing them again in a freshly shown document.
 std::vector<int> CollapsedFolds(QsciScintilla* editor);

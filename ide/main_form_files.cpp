@@ -1,5 +1,4 @@
 // The main window's tabs and files: opening, switching, closing, saving, new files.
-#include <Qsci/qscidocument.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -55,7 +54,7 @@ QString TMainForm::DialogFolder() const {
 
 void TMainForm::ShowNewDocument(const QString& lineEnd) {
     ShownFile = nullptr;
-    ShowDocument(SynEdit1, QsciDocument(), lineEnd);
+    ShowDocument(SynEdit1, TEditorDocument(), lineEnd);
 }
 
 void TMainForm::TextUnedited() {
@@ -136,7 +135,7 @@ void TMainForm::OpenFile(const QString& path) {
 
 void TMainForm::AddTab() {
     auto file = std::make_unique<TSourceFile>();
-    file->Document = SynEdit1->document();
+    file->Document = TEditorDocument::Shown(SynEdit1);
     file->Encoding = std::exchange(PendingEncoding, {});
     file->Disk = std::exchange(PendingDisk, {});
     CurrentFile = file.get();

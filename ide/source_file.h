@@ -1,13 +1,12 @@
 // The state of one editor tab, and the list of open files in tab order.
 #pragma once
 
-#include <Qsci/qscidocument.h>
-
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "ide/editor.h"
 #include "ide/text_file.h"
 
 namespace tarvic::ide {
@@ -25,7 +24,7 @@ struct TSourceFile {
     TDiskState Disk;         // the file as last read or saved, to see another program's changes
     // The tab's own editor document: its text, undo history, markers and fold levels, shown
     // in the one editor while the tab is active.
-    QsciDocument Document;
+    TEditorDocument Document;
     // Lines whose fold is collapsed, kept while another tab is shown.
     std::vector<int> FoldedLines;
     bool Unsaved = false;  // a new text never saved: modified whatever its undo history
