@@ -1,12 +1,12 @@
 #include "ide/ini_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <algorithm>
 #include <limits>
 
+#include "compiler/compile.h"
 #include "ide/numbers.h"
 #include "ide/windows1252.h"
 
@@ -39,11 +39,11 @@ TIniFile::TIniFile(QString fileName) : Name(std::move(fileName)) { Load(); }
 
 void TIniFile::Load() {
     Sections.assign(1, TSection{});
-    QFileInfo info(Name);
-    if (!info.isFile()) return;  // missing, a folder, a device or a pipe: nothing to read
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = file.readAll();
+    // Missing, a folder, a device, a pipe (never waited on) or far larger than settings are:
+    // nothing to read.
+    std::string data, reason;
+    if (!ReadSourceFile(QFile::encodeName(Name).toStdString(), data, reason, std::size_t{64} << 20)) return;
+    QByteArray bytes = QByteArray::fromStdString(data);
     if (Damaged(bytes)) return;
     Bom = bytes.startsWith("\xEF\xBB\xBF");
     if (Bom) bytes.remove(0, 3);
