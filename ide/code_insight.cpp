@@ -243,16 +243,21 @@ QByteArray TCodeInsight::TextBefore(long position, int lines) const {
 // The check's marks.
 
 void TCodeInsight::MarkRange(int indicator, int line, int column) {
-    const long start = PositionOf(line, column);
-    long end = start;
+    auto nameAt = [this](long p) { return p >= 0 && IsNameChar(static_cast<char>(Editor->SendScintilla(Sci::SCI_GETCHARAT, p))); };
+    long start = PositionOf(line, column);
+    const long lineStart = Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start));
     const long lineEnd = Editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start));
-    while (end < lineEnd && IsNameChar(static_cast<char>(Editor->SendScintilla(Sci::SCI_GETCHARAT, end)))) ++end;
-    if (end == start) {
-        // Not on a word: the character there, else the one before (a line's end).
-        if (end < lineEnd) ++end;
-        else if (start > Editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, Editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, start)))
-            return MarkRange(indicator, line, column - 1);
+    long end = start;
+    if (nameAt(start)) {
+        while (end < lineEnd && nameAt(end)) ++end;  // the word that begins there
+    } else if (start > lineStart && nameAt(start - 1)) {
+        while (start > lineStart && nameAt(start - 1)) --start;  // a place just after a name: the name
+    } else if (end < lineEnd) {
+        ++end;  // the character there
+    } else if (start > lineStart) {
+        --start;  // a line's end: the character before it
     }
+    if (end <= start) return;
     Editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, indicator);
     Editor->SendScintilla(Sci::SCI_INDICATORFILLRANGE, start, end - start);
 }

@@ -134,6 +134,19 @@ TEST_F(CodeInsightTest, AnErrorTypedIsMarkedAndShownAsF9ShowsItAndNothingIsWritt
     EXPECT_TRUE(Form->Insight->ErrorMessage().isEmpty());
 }
 
+TEST_F(CodeInsightTest, AWarningGetsTheLighterSquiggleOnItsName) {
+    Form->OpenFile(Write("W.tvr", "program W;\nvar g: Integer;\nbegin\n  trace(IntToStr(g))\nend.\n"));
+    Check();
+    auto marked = [&](int indicator, int column) {
+        return Form->SynEdit1->SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator,
+                                             Form->SynEdit1->positionFromLineIndex(1, column)) != 0;
+    };
+    EXPECT_TRUE(marked(9, 4));  // the g the warning names
+    EXPECT_FALSE(marked(9, 5));
+    EXPECT_FALSE(marked(8, 4));  // no error squiggle
+    EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
+}
+
 TEST_F(CodeInsightTest, F9WaitsForARunningCheckInsteadOfBeingRefused) {
     Form->OpenFile(Write("Main.tvr", MainProgram));
     Write("Shapes.pas", ShapesUnit);
