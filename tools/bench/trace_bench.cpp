@@ -1,8 +1,8 @@
 // Measures the environment in-process on a real display (tools/bench/traces.sh starts it under
-// Xvfb) while movies misbehave: its memory during a movie tracing from setInterval without end,
-// the time a key takes to reach the editor while a movie traces lines of 4 MB, and its memory
-// while a local program asks the preview's server for a large file, reads none of it and
-// sends without end. Prints one line per figure; "trace_bench UNITS SECONDS" (60 by default).
+// Xvfb) while movies misbehave: its pauses under a burst of lines, its memory during a movie
+// tracing from setInterval without end, the time a key takes to reach the editor while a movie
+// traces lines of 4 MB, and its memory while a local program asks the preview's server for a
+// large file, reads none of it and sends without end. Prints one line per figure; "trace_bench UNITS SECONDS" (60 by default).
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -117,6 +117,16 @@ begin
 end.
 )";
 
+// 200,000 lines in the first frame.
+const QByteArray kBurst = R"(program Burst;
+var
+  i: Integer;
+begin
+  for i := 1 to 200000 do
+    trace('line ' + IntToStr(i) + ' of a burst');
+end.
+)";
+
 const QByteArray kQuiet = "program Quiet;\nbegin\nend.\n";
 
 // Finds the generation serving big.flv, asks for it, reads nothing and sends without end,
@@ -152,6 +162,22 @@ while time.time() < end:
 print(f'flood: generation {gen}, {sent // 1048576} MB sent, cut off {cuts} times', flush=True)
 )";
 
+// The longest the event loop did not come round while it lives, seen by a timer of 10 ms: a
+// key pressed then waits as long.
+struct TPauses {
+    QElapsedTimer SinceTick;
+    QTimer Tick;
+    qint64 Longest = 0;
+    TPauses() {
+        QObject::connect(&Tick, &QTimer::timeout, [this] {
+            Longest = std::max(Longest, SinceTick.elapsed());
+            SinceTick.restart();
+        });
+        SinceTick.start();
+        Tick.start(10);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +212,15 @@ int main(int argc, char** argv) {
         if (!WaitFor([&] { return shown > before; }, 20000)) std::printf("%s: not shown\n", qPrintable(name));
     };
 
+    {
+        TPauses pauses;
+        QElapsedTimer clock;
+        clock.start();
+        run("Burst.tvr", kBurst);
+        WaitFor([&] { return traces >= 200000; }, 60000);
+        std::printf("a burst of 200,000 lines in one frame: %lld lines listed %lld ms after F9, the event loop's "
+                    "longest pause %lld ms\n", traces, clock.elapsed(), pauses.Longest);
+    }
     run("Ticks.tvr", kTicks);
     for (int second = 0; second <= seconds; second += 10) {
         if (second > 0) WaitFor([] { return false; }, 10000);
@@ -202,17 +237,7 @@ int main(int argc, char** argv) {
         if (waiting) waits.push_back(posted.nsecsElapsed() / 1000);
         waiting = false;
     });
-    // The longest the event loop did not come round, seen by a timer of 10 ms: a key pressed
-    // then waits as long.
-    QElapsedTimer sinceTick;
-    qint64 longestPause = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestPause = std::max(longestPause, sinceTick.elapsed());
-        sinceTick.restart();
-    });
-    sinceTick.start();
-    tick.start(10);
+    TPauses pauses;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < seconds * 500) {
@@ -229,8 +254,7 @@ int main(int argc, char** argv) {
                     static_cast<double>(waits[waits.size() / 2]) / 1000,
                     static_cast<double>(waits[waits.size() * 99 / 100]) / 1000,
                     static_cast<double>(waits.back()) / 1000, waits.size(), traces, traces ? traced / traces : 0);
-    tick.stop();
-    std::printf("  the event loop's longest pause meanwhile: %lld ms\n", longestPause);
+    std::printf("  the event loop's longest pause meanwhile: %lld ms\n", pauses.Longest);
     PrintMemory("after the 4 MB lines", seconds / 2);
 
     run("Quiet.tvr", kQuiet);
