@@ -4,6 +4,8 @@
 namespace tarvic::common {
 
 inline constexpr const char* WebSiteAddress = "https://tarvic.brenholt-works.example/";
+// The maker's own site, which the installer's window links to.
+inline constexpr const char* MakerWebSiteAddress = "https://brenholt-works.example/";
 inline constexpr const char* ForumAddress = "https://tarvic.brenholt-works.example/forum/";
 inline constexpr const char* DonationAddress = "https://tarvic.brenholt-works.example/paypal.php";
 inline constexpr const char* SupportMailAddress = "support@brenholt-works.example";

@@ -51,6 +51,8 @@ void UpdateKeywords(QsciScintilla* editor, bool force) {
 // Comments navy, directives and strings green, keywords black, numbers purple.
 QsciLexerPascal* PascalLexer(QObject* parent) {
     auto* lexer = new TPascalLexer(parent);
+    // A new line keeps the indentation of the line above, whatever word that line ends with.
+    lexer->setAutoIndentStyle(QsciScintilla::AiMaintain);
     const QFont font = EditorFont();
     lexer->setDefaultFont(font);
     lexer->setFont(font, -1);
@@ -284,6 +286,33 @@ TBlockWords MatchingBlockWords(QsciScintilla* editor, long limit) {
         if (!open.empty()) words.Match = open.back();
     }
     return words;
+}
+
+int SmartTabColumn(const QString& lineAbove, int column) {
+    for (qsizetype i = std::max(column, 0) + 1; i < lineAbove.size(); ++i)
+        if (!lineAbove[i].isSpace() && lineAbove[i - 1].isSpace()) return static_cast<int>(i);
+    return -1;
+}
+
+bool SmartTab(QsciScintilla* editor) {
+    if (editor->hasSelectedText()) return false;
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    // The caret's column, counting the virtual space past the line's end.
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long column = editor->SendScintilla(QsciScintillaBase::SCI_GETCOLUMN, static_cast<unsigned long>(caret)) +
+                        editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL);
+    for (int above = line - 1; above >= 0; --above) {
+        QString text = editor->text(above);
+        while (text.endsWith('\n') || text.endsWith('\r')) text.chop(1);
+        if (text.trimmed().isEmpty()) continue;
+        const int target = SmartTabColumn(text, static_cast<int>(column));
+        if (target < 0) return false;
+        editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL,
+                              QByteArray(target - static_cast<int>(column), ' ').constData());
+        return true;
+    }
+    return false;
 }
 
 void SetEditorText(QsciScintilla* editor, const QString& text, const QString& lineEnd) {

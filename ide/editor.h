@@ -69,6 +69,12 @@ struct TBlockWords {
 };
 TBlockWords MatchingBlockWords(QsciScintilla* editor, long limit);
 
+// Smart tabs: the column of the next word of the line above after column (a character that
+// is no blank after a blank), or -1 when that line has none. SmartTab moves the caret there
+// with spaces and says whether it did; false leaves Tab to the editor.
+int SmartTabColumn(const QString& lineAbove, int column);
+bool SmartTab(QsciScintilla* editor);
+
 // Sets the text and takes its line end as the one new lines get.
 void SetEditorText(QsciScintilla* editor, const QString& text, const QString& lineEnd);
 

@@ -71,7 +71,7 @@ void TMainForm::mnuCompileClick(QAction* command) {
 std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bool show) {
     std::optional<TCompileStatus> status;
     WaitForChecks();  // the compiler runs one compile at a time: a running check ends first
-    if (!FileName.isEmpty()) {
+    if (!FileName.isEmpty() && CurrentFile) {
         ClearErrorMark();
         Warnings.clear();
         lbWarnings->hide();

@@ -44,6 +44,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
             InsertSnippet("if ", " then");
         } else if (mods == Qt::ControlModifier && key->key() == Qt::Key_W) {
             InsertSnippet("while ", " do");
+        } else if (mods == Qt::NoModifier && key->key() == Qt::Key_Tab) {
+            handled = SmartTab(SynEdit1);
         } else if (mods == Qt::ControlModifier && key->key() == Qt::Key_F) {
             mnuSearchClick();
         } else if (mods == Qt::ControlModifier && key->key() == Qt::Key_N) {

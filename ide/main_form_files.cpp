@@ -235,7 +235,7 @@ void TMainForm::mnuCloseClick() {
         centralWidget()->update();
         EnableCommands(false);
         UpdateStatusBar();
-        FileName.clear();
+        // FileName stays: the next new file goes to the same folder.
         setWindowTitle(ApplicationTitle);
     }
 }

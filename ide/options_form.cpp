@@ -96,6 +96,7 @@ void TOptionsForm::btBrowseClick() {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(FileDialogFilters(PlayerFilter));
+    dialog.setDefaultSuffix("exe");
     dialog.setDirectory(QFileInfo(edPlayer->text()).absolutePath());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         edPlayer->setText(dialog.selectedFiles().front());

@@ -27,6 +27,8 @@ unsigned ExchangeRedBlue(unsigned colour) {
 namespace {
 
 bool InRange(const QLineEdit* field, int low, int high) {
+    // The fields take decimal and "$" hexadecimal numbers, not "0x".
+    if (field->text().contains('x', Qt::CaseInsensitive)) return false;
     const std::optional<int> value = ParseInteger(field->text());
     return value && *value >= low && *value <= high;
 }

@@ -53,7 +53,7 @@ void TForm1::CreateControls() {
     Image1->setPixmap(QPixmap(":/installer/tarvic2.svg").scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     Label1 = new QLabel("Tarvic 2\nUn environnement Pascal pour Flash\n© Brenholt Works", this);
     Label1->setGeometry(104, 8, 290, 54);
-    Label2 = MakeLink(this, common::WebSiteAddress, 104, 64);
+    Label2 = MakeLink(this, common::MakerWebSiteAddress, 104, 64);
     Label3 = MakeLink(this, common::SupportMailAddress, 104, 84);
     for (QLabel* link : {Label2, Label3}) link->installEventFilter(this);
     lbVersion = new QLabel(QString("version %1").arg(InstallerVersion), this);
@@ -141,7 +141,7 @@ bool TForm1::RunInstallFiles(int updateMode, bool& installed) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == Label2) QDesktopServices::openUrl(QUrl(common::WebSiteAddress));
+        if (watched == Label2) QDesktopServices::openUrl(QUrl(common::MakerWebSiteAddress));
         else if (watched == Label3) QDesktopServices::openUrl(QUrl(QString("mailto:") + common::SupportMailAddress));
     }
     return QDialog::eventFilter(watched, event);

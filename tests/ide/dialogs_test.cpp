@@ -38,6 +38,8 @@ TEST(ProjectForm, ChecksEachFieldInOrder) {
         {"2881", "400", "FFFFFF", "12", "edWidth"},
         {"0", "400", "FFFFFF", "12", "edWidth"},
         {" 12x", "400", "FFFFFF", "12", "edWidth"},
+        {"0x100", "400", "FFFFFF", "12", "edWidth"},  // decimal and "$" only
+        {"550", "$0C8", "FFFFFF", "$C", ""},
         {"550", "2881", "FFFFFF", "12", "edHeight"},
         {"550", "", "FFFFFF", "12", "edHeight"},
         {"550", "400", "GG0000", "12", "edColor"},

@@ -100,6 +100,8 @@ TEST(MainFormLanguage, EveryWindowTranslatesFromTheLanguageFile) {
         EXPECT_EQ(THTMLForm(&form).cbRuffle->text(), "Include the Ruffle player");
         EXPECT_EQ(form.mnuPublish->text(), "Pu&blish for the web...");
         EXPECT_EQ(TAboutBox(&form, "Tarvic 2").windowTitle(), "About");
+        EXPECT_EQ(TAboutBox(&form, "Tarvic 2").Label1->text(),
+                  QString::fromUtf8("Tarvic 2 is a development environment for Flash movies in Pascal.\r\n© Brenholt Works"));
     }
     OpenLanguageFile(folder.filePath("Tarvic2.fr_FR"));
     {

@@ -2,6 +2,7 @@
 // Ctrl+- and Ctrl+0, which type nothing.
 #include <QTest>
 
+#include "ide/editor.h"
 #include "tests/ide/main_form/form_fixture.h"
 
 namespace tarvic::ide::test {
@@ -49,6 +50,32 @@ TEST_F(MainFormTest, EditingKeysReachTheirCommands) {
     Form->LineAnswer = 1;
     QTest::keyClick(Form->SynEdit1, Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(Caret().first, 0);
+}
+
+TEST_F(MainFormTest, TabAlignsWithTheLineAboveAndNewLinesKeepTheIndentation) {
+    Form->OpenFile(Write("a.pas", "  if Width > 10 then\n\n"));
+    Form->SynEdit1->setCursorPosition(1, 0);
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Tab);
+    EXPECT_EQ(Caret(), std::make_pair(1, 2));  // under "if"
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Tab);
+    EXPECT_EQ(Caret(), std::make_pair(1, 5));  // under "Width"
+    QTest::keyClick(Form->SynEdit1, Qt::Key_X);
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Return);
+    EXPECT_EQ(Form->SynEdit1->text(1), "     x\n");
+    EXPECT_EQ(Caret(), std::make_pair(2, 5));  // the same indentation, no level added
+    // After "then" too.
+    Form->SynEdit1->setCursorPosition(0, 20);
+    QTest::keyClick(Form->SynEdit1, Qt::Key_Return);
+    EXPECT_EQ(Caret(), std::make_pair(1, 2));
+    EXPECT_EQ(SmartTabColumn("a := b;", 6), -1);  // no word after: Tab as usual
+}
+
+TEST_F(MainFormTest, ANewFileAfterTheLastTabClosedGoesToThatTabsFolder) {
+    Form->OpenFile(Write("deep/a.pas", "A"));
+    Form->mnuCloseClick();
+    EXPECT_EQ(Form->windowTitle(), Form->ApplicationTitle);
+    Form->mnuNewPASClick();
+    EXPECT_EQ(Form->FileName, Path("deep/Unit1.pas"));
 }
 
 }  // namespace
