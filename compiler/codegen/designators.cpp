@@ -366,8 +366,8 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 PropertyInstance(p, r, false);
                 return;
             } else if (auto* m = AsRoutine(member)) {
-                if (AsPrototype(ResolveAlias(TargetType))) {
-                    r.ReadPrefix = CompileClosure(AsPrototype(ResolveAlias(TargetType)), m, &current);
+                if (AsPrototype(ResolveAlias(Frame->TargetType))) {
+                    r.ReadPrefix = CompileClosure(AsPrototype(ResolveAlias(Frame->TargetType)), m, &current);
                     r.GetSuffix = Op(act::GetMember);
                     r.SetSuffix = Op(act::SetMember);
                     r.DataType = m;

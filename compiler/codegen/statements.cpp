@@ -318,13 +318,9 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     else if (TClassDef* cls = AsClass(type)) scope.First = cls->Members.First;
     else if (!variant) Error("C44455", "WithStatement");
 
-    TInstance* const savedInstance = WithInstance;
-    TScope* const savedVariantScope = WithVariantScope;
-    if (variant) {
-        WithInstance = &subject;
-        WithVariantScope = &scope;
-    }
-    State.CurrentScope = &scope;
+    const TPutBack instance(WithInstance, variant ? &subject : WithInstance);
+    const TPutBack variantScope(WithVariantScope, variant ? &scope : WithVariantScope);
+    const TPutBack current(State.CurrentScope, &scope);
     ++WithDepth;
     LoadOp = act::GetVariable;
     StoreOp = act::SetVariable;
@@ -338,9 +334,6 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     }
     const std::string capture = std::move(WithCaptures.back());
     WithCaptures.pop_back();
-    WithInstance = savedInstance;
-    WithVariantScope = savedVariantScope;
-    State.CurrentScope = scope.Parent;
     if (--WithDepth == 0) {
         LoadOp = act::GetMember;
         StoreOp = act::SetMember;
@@ -418,10 +411,8 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
             w.Op(act::Pop);
             return w.Take();
         }
-        TargetType = r.DataType;
-        Bytes value = CompileAssignedValue(r.DataType);
-        TargetType = nullptr;
-        return Joined({r.AssignPrefix, value, r.SetSuffix});
+        const TPutBack target(Frame->TargetType, r.DataType);
+        return Joined({r.AssignPrefix, CompileAssignedValue(r.DataType), r.SetSuffix});
     }
     TActionWriter w;
     w.Join(r.ReadPrefix);

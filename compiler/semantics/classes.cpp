@@ -64,7 +64,7 @@ void TCompiler::CompileExternalBody(TClassDef* cls) {
         Expect(tk::RParen);
     }
     cls->Members.Parent = State.CurrentScope;
-    State.CurrentScope = &cls->Members;
+    const TPutBack scope(State.CurrentScope, &cls->Members);
     AddSelfReference(cls);
     while (!Accept(tk::End)) {
         TMethod* method = nullptr;
@@ -117,7 +117,6 @@ void TCompiler::CompileExternalBody(TClassDef* cls) {
         }
     }
     static_cast<TReference*>(cls->SelfRef)->IsComplete = true;
-    State.CurrentScope = cls->Members.Parent;
 }
 
 void TCompiler::CompileExternalProperty(TClassDef* cls, bool isClassProperty) {
@@ -155,7 +154,7 @@ void TCompiler::CompileUserClass(const std::string& spelling, const std::string&
 
 void TCompiler::CompileUserBody(TClassDef* cls) {
     cls->Members.Parent = State.CurrentScope;
-    State.CurrentScope = &cls->Members;
+    const TPutBack scope(State.CurrentScope, &cls->Members);
     TCodeItem* const before = State.CurrentCodeItem;
     cls->CodeItem = State.CurrentCodeItem = State.NewCodeItem(cls, nullptr, cls);
     AddSelfReference(cls);
@@ -230,7 +229,6 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
     }
     static_cast<TReference*>(cls->SelfRef)->IsComplete = true;
     State.CurrentCodeItem = State.NewCodeItem(this, before);
-    State.CurrentScope = cls->Members.Parent;
 }
 
 void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {

@@ -39,6 +39,9 @@ struct TRoutineFrame {
     Bytes ExitSequence;  // what `exit` runs; empty where `exit` is refused
     TScope* OuterScope = nullptr;        // put back when the frame closes
     TCodeItem* OuterCodeItem = nullptr;  // continued in a new item when the frame closes
+    // The declared type of the assignment whose right-hand side is being read, else null: a
+    // method named there becomes a closure of that type.
+    TSymbol* TargetType = nullptr;
 };
 
 class TCompiler : public TParser {
@@ -268,7 +271,6 @@ public:
     int CaseDepth = 0;  // case statements whose selector is on the stack around the current statement
     TInstance* WithInstance = nullptr;
     TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
-    TSymbol* TargetType = nullptr;
     int ClosureCounter = 0;
 
 protected:
@@ -327,6 +329,22 @@ public:
 private:
     [[noreturn]] void Refuse();  // out of line: every level passes the guard, hardly any fails
     TCompiler& C;
+};
+
+// Gives a place of the compile's state (the current scope or compiler, the expected type)
+// a value while a part of the text is read, and puts the value before it back when that
+// part ends, read or refused.
+template <typename T>
+class TPutBack {
+public:
+    TPutBack(T& place, T value) : Place(place), Before(place) { place = value; }
+    ~TPutBack() { Place = Before; }
+    TPutBack(const TPutBack&) = delete;
+    TPutBack& operator=(const TPutBack&) = delete;
+
+private:
+    T& Place;
+    const T Before;
 };
 
 // Opens a routine body's frame over the current one, in the body's scope and code item;

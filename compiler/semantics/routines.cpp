@@ -160,11 +160,9 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
 
 void TCompiler::CompleteEarlierHeader(TMethod* routine) {
     ExpectText(routine->Name);
-    TScope* const outer = State.CurrentScope;
-    State.CurrentScope = &routine->Members;
+    const TPutBack scope(State.CurrentScope, &routine->Members);
     CheckParameterRepeat(routine);
     if (routine->Prototype->ResultType) CheckResultRepeat(routine);
-    State.CurrentScope = outer;
     routine->HeaderCompleted = true;
 }
 

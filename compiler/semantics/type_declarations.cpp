@@ -94,7 +94,7 @@ TSymbol* TCompiler::ReadType() {
         NextToken();
         auto* record = static_cast<TRecord*>(NewAnonymous(std::make_unique<TRecord>(tk::RecordType, State.CurrentScope, SymbolPosition())));
         record->Members.Parent = State.CurrentScope;
-        State.CurrentScope = &record->Members;
+        const TPutBack scope(State.CurrentScope, &record->Members);
         Bytes fields;
         while (!IsKeywordToken(tk::End)) {
             fields += RecordFieldGroup(record);
@@ -102,7 +102,6 @@ TSymbol* TCompiler::ReadType() {
         }
         record->InitCode = Joined({fields, PushInteger(record->FieldCount)}) + static_cast<char>(act::InitObject);
         NextToken();
-        State.CurrentScope = record->Members.Parent;
         return record;
     }
     case tk::Set: {

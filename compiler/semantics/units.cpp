@@ -70,13 +70,14 @@ void TCompiler::UseUnit(const std::string& name, const std::string& fileName) {
         if (++State.UnitDepth > MaxUnitDepth) Error("C7020", "Units nested too deeply");
         unit->CompileUnit(name);
         --State.UnitDepth;
-        State.CurrentCompiler = this;
     }
     AddUsedUnit(*unit);
 }
 
+// The unit's interface, read as the current compiler; the user's compiler is current again
+// after it, as after its implementation.
 void TCompiler::CompileUnit(const std::string& expected) {
-    State.CurrentCompiler = this;
+    const TPutBack compiler(State.CurrentCompiler, this);
     NextToken();
     Expect(tk::Unit);
     UnitName = RawText;
@@ -89,8 +90,7 @@ void TCompiler::CompileUnit(const std::string& expected) {
 void TCompiler::CompileInterface() {
     ++State.UnitCounter;
     NamePrefix = State.ObfuscateNames ? "$" + std::to_string(State.UnitCounter) : "pas_" + UnitName + "_";
-    TScope* const outer = State.CurrentScope;
-    State.CurrentScope = &Scope;
+    const TPutBack scope(State.CurrentScope, &Scope);
     if (UnitState != TUnitState::Unread) Error("C3868", "Invalid unit state");
     Expect(tk::Interface);
     UnitState = TUnitState::Interface;
@@ -140,7 +140,6 @@ void TCompiler::CompileInterface() {
     }
     if (section == tk::Type) CheckForwardClasses();
     InterfaceSymbols = Scope.First;
-    State.CurrentScope = outer;
 }
 
 void TCompiler::CompileImplementation() {
@@ -148,12 +147,10 @@ void TCompiler::CompileImplementation() {
     // unit sees its interface, and the implementation goes on where it stands.
     if (UnitState == TUnitState::Compiled || UnitState == TUnitState::Implementation) return;
     if (UnitState != TUnitState::Interface) Error("C3930", "Missing interface");
-    TCompiler* const user = State.CurrentCompiler;
-    State.CurrentCompiler = this;
+    const TPutBack compiler(State.CurrentCompiler, this);
     Expect(tk::Implementation);
     UnitState = TUnitState::Implementation;
-    TScope* const outer = State.CurrentScope;
-    State.CurrentScope = &Scope;
+    const TPutBack scope(State.CurrentScope, &Scope);
     if (Accept(tk::Uses)) CompileUses();
     CompileUsedImplementations();
     for (;;) {
@@ -172,13 +169,10 @@ void TCompiler::CompileImplementation() {
     CheckMethodBodies();
     if (!IfStack.empty()) Error("C6281", "Missing ENDIF");
     UnitState = TUnitState::Compiled;
-    State.CurrentScope = outer;
-    State.CurrentCompiler = user;
 }
 
 void TCompiler::CompileUsedImplementations() {
     for (TUnit* unit = UsedUnits; unit; unit = unit->NextUsed) unit->UnitCompiler->CompileImplementation();
-    State.CurrentCompiler = this;
 }
 
 }  // namespace tarvic
