@@ -123,6 +123,8 @@ void TMainForm::CreateActions() {
     mnuSave->setIcon(ToolIcon("document-save", QStyle::SP_DialogSaveButton));
     connect(mnuSave, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveClick(); }); });
     mnuSaveAs = NewAction("Enregistrer &sous...", "mnuSaveAs");
+    mnuPrint = NewAction("&Imprimer...", "mnuPrint", QKeySequence::Print);
+    connect(mnuPrint, &QAction::triggered, this, [this] { Guarded([this] { mnuPrintClick(); }); });
     connect(mnuSaveAs, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveAsClick(); }); });
     mnuClose = NewAction("&Fermer", "mnuClose", QKeySequence("Ctrl+F4"));
     on(mnuClose, &TMainForm::mnuCloseClick);
@@ -198,6 +200,8 @@ void TMainForm::CreateMenus() {
     mnuSamples->setObjectName("mnuSamples");
     file->addSeparator();
     file->addActions({mnuSave, mnuSaveAs, mnuClose});
+    file->addSeparator();
+    file->addAction(mnuPrint);
     file->addSeparator();
     file->addAction(mnuQuit);
 
@@ -381,7 +385,7 @@ void TMainForm::FormCreate(const QStringList& arguments) {
 void TMainForm::EnableCommands(bool on) {
     for (QAction* command : {mnuSave, mnuUndo, mnuRedo, mnuRun, mnuClose, mnuCut, mnuCopy, mnuPaste,
                              mnuSearch, mnuHTML, mnuCompile, mnuZoomIn, mnuZoomOut, mnuZoomReset,
-                             mnuPublish})
+                             mnuPublish, mnuPrint})
         command->setEnabled(on);
     for (QAction* command : EditCommands()) command->setEnabled(on);
 }

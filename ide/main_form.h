@@ -25,6 +25,7 @@ class QMenu;
 class QSplitter;
 class QTabBar;
 class QToolBar;
+class QPrinter;
 class QsciScintilla;
 
 namespace tarvic::ide {
@@ -104,6 +105,8 @@ public:
     void lbWarningsClick(int item);
     bool Find(bool reverse);
     void mnuGoToLineClick();
+    // Prints the active text with its line numbers and highlighting, through the print dialog.
+    void mnuPrintClick();
     void mnuReplaceClick();
     void mnuCommentClick();
     // Replace: the selection when it is the find text, then finds the next one. Replace all:
@@ -161,7 +164,7 @@ public:
     QMenu* popupTabs = nullptr;
     QAction *btNew, *mnuNewTVR, *mnuNewPAS, *mnuOpen, *mnuSave, *mnuSaveAs, *mnuClose, *mnuQuit;
     QAction *mnuUndo, *mnuRedo, *mnuCut, *mnuCopy, *mnuPaste, *mnuSearch, *mnuHTML;
-    QAction *mnuZoomIn, *mnuZoomOut, *mnuZoomReset;
+    QAction *mnuZoomIn, *mnuZoomOut, *mnuZoomReset, *mnuPrint;
     QAction *mnuGoToLine, *mnuReplace, *mnuComment, *mnuDuplicate, *mnuLineUp, *mnuLineDown;
     QAction *mnuCompile, *mnuRun, *mnuPublish, *mnuDebug, *mnuDebugKey, *mnuAutoRefresh, *mnuUsePlayer,
         *mnuObfusc, *mnuOptions;
@@ -187,6 +190,8 @@ protected:
     virtual void OpenAddress(const QString& address);
     // The go-to-line question: a line from 1 to last, 0 when cancelled.
     virtual int AskLineNumber(int current, int last);
+    // The print dialog for printer: false when cancelled.
+    virtual bool AskPrinter(QPrinter& printer);
     // Shows the options dialog modally: true when closed with OK.
     virtual bool ExecOptions(TOptionsForm& form);
 

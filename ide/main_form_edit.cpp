@@ -5,7 +5,11 @@
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <Qsci/qsciprinter.h>
+
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QPrintDialog>
 #include <QMenu>
 #include <climits>
 
@@ -67,6 +71,23 @@ int TMainForm::AskLineNumber(int current, int last) {
     const int line = QInputDialog::getInt(this, "Aller à la ligne", QString("Ligne (1 à %1) :").arg(last), current, 1,
                                           last, 1, &ok);
     return ok ? line : 0;
+}
+
+bool TMainForm::AskPrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TMainForm::mnuPrintClick() {
+    if (!CurrentFile) return;
+    QsciPrinter printer;
+    printer.setDocName(QFileInfo(FileName).fileName());
+    if (!AskPrinter(printer)) return;
+    // The page shows the text as the editor does: its colours and its line numbers margin,
+    // at the editor's size whatever its zoom.
+    printer.setMagnification(-static_cast<int>(SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETZOOM)));
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETPRINTCOLOURMODE, QsciScintillaBase::SC_PRINT_COLOURONWHITE);
+    if (printer.printRange(SynEdit1) < 0) ShowMessage("Impression impossible");
 }
 
 void TMainForm::mnuGoToLineClick() {

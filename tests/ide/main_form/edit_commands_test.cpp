@@ -1,6 +1,7 @@
 // Moving and changing text: go to line, replace and replace all, comment lines, and the block
 // word matching the one at the caret.
 #include <QLineEdit>
+#include <QPrinter>
 #include <QCheckBox>
 
 #include "ide/editor.h"
@@ -68,6 +69,47 @@ TEST_F(MainFormTest, TheBlockWordAtTheCaretAndItsMatch) {
     EXPECT_EQ(words(1, inner - 6 + 1), std::make_pair(QString("begin"), at("end;", inner)));  // not the comment's nor the string's
     EXPECT_EQ(words(3, 1), std::make_pair(QString("end"), QString("0")));
     EXPECT_EQ(words(1, 7), std::make_pair(QString(), QString("none")));  // "x" is no block word
+}
+
+}  // namespace
+}  // namespace tarvic::ide::test
+
+namespace tarvic::ide::test {
+namespace {
+
+// Printing goes to a PDF file in place of the print dialog's printer.
+class TPrintingForm : public TTestForm {
+public:
+    using TTestForm::TTestForm;
+    QString Output;
+    bool Cancel = false;
+
+protected:
+    bool AskPrinter(QPrinter& printer) override {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Output);
+        return !Cancel;
+    }
+};
+
+TEST_F(MainFormTest, PrintingWritesThePagesOfTheActiveText) {
+    TFolders folders;
+    folders.ProgramFolder = folders.SettingsFolder = folders.DataFolder = Folder.path() + "/";
+    TPrintingForm form(folders);
+    form.FormCreate({});
+    QByteArray text;
+    for (int i = 0; i < 150; ++i) text += "  trace('line " + QByteArray::number(i) + "');\n";
+    form.OpenFile(Write("p.tvr", "program P;\nbegin\n" + text + "end.\n"));
+    form.Output = Path("p.pdf");
+    form.Cancel = true;
+    form.mnuPrintClick();
+    EXPECT_FALSE(QFileInfo::exists(form.Output));
+    form.Cancel = false;
+    form.mnuPrintClick();
+    const QByteArray pdf = Read(form.Output);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_GE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 2) << "150 lines take more than a page";
+    EXPECT_TRUE(form.Messages.isEmpty());
 }
 
 }  // namespace
