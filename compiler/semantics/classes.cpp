@@ -155,8 +155,8 @@ void TCompiler::CompileUserClass(const std::string& spelling, const std::string&
 void TCompiler::CompileUserBody(TClassDef* cls) {
     cls->Members.Parent = State.CurrentScope;
     const TPutBack scope(State.CurrentScope, &cls->Members);
-    TCodeItem* const before = State.CurrentCodeItem;
-    cls->CodeItem = State.CurrentCodeItem = State.NewCodeItem(cls, nullptr, cls);
+    cls->CodeItem = State.NewCodeItem(cls, nullptr, cls);
+    const TCodeItemGuard item(*this, cls->CodeItem);
     AddSelfReference(cls);
     if (Accept(tk::LParen)) {
         const TPosition parentAt = TokenPosition();
@@ -228,7 +228,6 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
         if (allUser && !anyConstructor) DefaultConstructor(cls);
     }
     static_cast<TReference*>(cls->SelfRef)->IsComplete = true;
-    State.CurrentCodeItem = State.NewCodeItem(this, before);
 }
 
 void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {

@@ -347,6 +347,23 @@ private:
     const T Before;
 };
 
+// Reads a declaration whose code is an item of its own (a class, a global variable, a typed
+// array constant): the item is current while the declaration is read, and the code after it
+// goes into a new item that continues the one before (or, when the declaration is refused,
+// the one before is current again).
+class TCodeItemGuard {
+public:
+    TCodeItemGuard(TCompiler& c, TCodeItem* item);
+    ~TCodeItemGuard();
+    TCodeItemGuard(const TCodeItemGuard&) = delete;
+    TCodeItemGuard& operator=(const TCodeItemGuard&) = delete;
+
+private:
+    TCompiler& C;
+    TCodeItem* const Before;
+    const int Unwinding;  // exceptions in flight when opened
+};
+
 // Opens a routine body's frame over the current one, in the body's scope and code item;
 // closing it puts the enclosing frame, scope and code item back.
 class TRoutineFrameGuard {

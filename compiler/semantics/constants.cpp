@@ -268,12 +268,11 @@ void TCompiler::CompileConstDeclaration() {
         TSymbol* type = ResolveAlias(constant->ConstType);
         constant->ConstType = type;
         if (TArray* array = AsArray(type)) {
-            TCodeItem* before = State.CurrentCodeItem;
-            constant->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+            constant->CodeItem = State.NewCodeItem(this, nullptr);
+            const TCodeItemGuard item(*this, constant->CodeItem);
             Bytes code = PushString(constant->MovieName);
             code += CompileArrayItems(array);
             constant->CodeItem->Code = code + static_cast<char>(act::SetVariable);
-            State.CurrentCodeItem = State.NewCodeItem(this, before);
             constant->Value.ValueKind = V::VariableBacked;
             constant->Value.ValueCode = PushString(constant->MovieName) + static_cast<char>(act::GetVariable);
             constant->Value.BackingType = array;

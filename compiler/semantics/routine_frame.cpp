@@ -21,6 +21,16 @@ TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* i
     }
 }
 
+TCodeItemGuard::TCodeItemGuard(TCompiler& c, TCodeItem* item)
+    : C(c), Before(c.State.CurrentCodeItem), Unwinding(std::uncaught_exceptions()) {
+    C.State.CurrentCodeItem = item;
+}
+
+TCodeItemGuard::~TCodeItemGuard() {
+    C.State.CurrentCodeItem =
+        std::uncaught_exceptions() > Unwinding ? Before : C.State.NewCodeItem(&C, Before);
+}
+
 // The code after a finished body goes into a new item that continues the enclosing one.
 TRoutineFrameGuard::~TRoutineFrameGuard() {
     if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) {

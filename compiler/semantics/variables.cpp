@@ -1,4 +1,6 @@
 // Variable declarations: globals, locals of routines and fields of user classes.
+#include <optional>
+
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
 #include "compiler/semantics/compiler.h"
@@ -28,9 +30,10 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
         TVariable* v = *it;
         v->VarType = type;
         v->IsExternal = external;
-        TCodeItem* remembered = State.CurrentCodeItem;
+        std::optional<TCodeItemGuard> item;
         if (!owner) {
-            v->CodeItem = State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+            v->CodeItem = State.NewCodeItem(this, nullptr);
+            item.emplace(*this, v->CodeItem);
             if (!external) v->MovieName = GeneratedName('v', NamePrefix + v->Spelling);
         }
         auto* routine = AsRoutine(owner);
@@ -61,7 +64,6 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
             init = PushString(v->MovieName) + static_cast<char>(act::DefineLocal2);
         }
         v->CodeItem->Code = init;
-        State.CurrentCodeItem = State.NewCodeItem(this, remembered);
     }
     return code;
 }
