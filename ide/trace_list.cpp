@@ -104,14 +104,37 @@ TTraceView::TTraceView(QWidget* parent, TTraceLimits limits) : QListView(parent)
     setModel(Model);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // A batch at the end of a long list is laid out without walking all of it.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(1000);
+    // The view follows the last line from the start, stops when the user scrolls up and follows
+    // again once back at the bottom, whatever the batches and the window's sizes do meanwhile.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (Follow && !InBatch) verticalScrollBar()->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!InBatch) Follow = value >= verticalScrollBar()->maximum();
+    });
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] { Follow = true; });
     connect(Model, &TTraceList::LinesComing, this, [this] {
-        AtBottom = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+        InBatch = true;
+        TopRow = Follow ? -1 : indexAt(QPoint(1, 1)).row();
+        Shift = 0;
+    });
+    // Rows dropped at the top, less the note when it appears, move the lines up.
+    connect(Model, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        Shift += last - first + 1;
+    });
+    connect(Model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        if (first == 0 && Model->Dropped() > 0) --Shift;
     });
     connect(Model, &TTraceList::LinesShown, this, [this] {
-        if (AtBottom) scrollToBottom();
+        if (Follow) {
+            scrollToBottom();
+        } else if (TopRow >= 0) {
+            // The lines the user scrolled to stay in place while new ones come below.
+            const int note = Model->Dropped() > 0 ? 1 : 0;
+            scrollTo(Model->index(std::max(TopRow - Shift, note)), QAbstractItemView::PositionAtTop);
+        }
+        InBatch = false;
         emit LinesShown();
     });
 }

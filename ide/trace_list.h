@@ -61,7 +61,8 @@ private:
     QTimer Batch;
 };
 
-// The list's view: it follows the last line while the user has not scrolled up, and Copy
+// The list's view: it follows the last line while the user has not scrolled up (then the lines
+// in sight stay there while others come and go), and Copy
 // (Ctrl+C, or the context menu) puts the whole text of the selected lines on the clipboard.
 class TTraceView : public QListView {
     Q_OBJECT
@@ -84,7 +85,10 @@ protected:
 
 private:
     TTraceList* Model;
-    bool AtBottom = true;  // when the batch being shown came
+    bool Follow = true;    // the last line stays in sight
+    bool InBatch = false;  // rows come and go: the scroll bar's moves are not the user's
+    int TopRow = -1;       // when not following, the top row when the batch came
+    int Shift = 0;         // and how far rows have moved up since
 };
 
 }  // namespace tarvic::ide

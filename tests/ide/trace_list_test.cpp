@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -99,6 +100,43 @@ TEST(TraceListTest, ALongLineIsShownCutAndCopiedWhole) {
     EXPECT_EQ(QApplication::clipboard()->text().size(), longLine.size());
     view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::Select);
     EXPECT_EQ(view.SelectedText(), "short\n" + longLine);
+}
+
+// The view follows the last line batch after batch, rows dropped at the top included, until
+// the user scrolls up; back at the bottom, it follows again.
+TEST(TraceListTest, TheViewFollowsTheLastLineUnlessScrolledUp) {
+    TTraceView view(nullptr, {.MaxLines = 5000});
+    const auto lastInSight = [&] {
+        const QModelIndex last = view.model()->index(view.model()->rowCount() - 1, 0);
+        return view.viewport()->rect().intersects(view.visualRect(last));
+    };
+    const auto batch = [&](int first) {
+        AddNumbers(*view.Lines(), first, 3000);
+        view.Lines()->Flush();
+        QCoreApplication::processEvents();
+    };
+    // The first lines come while the list is hidden, as they do below the editor.
+    batch(1);
+    view.resize(300, 120);
+    view.show();
+    QCoreApplication::processEvents();
+    for (int first = 3001; first < 30000; first += 3000) {
+        batch(first);
+        EXPECT_TRUE(lastInSight()) << first;
+    }
+    // Scrolled up a little: the lines in sight stay while rows go at the top and come below.
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->maximum() - 3);
+    const QString top = view.indexAt(QPoint(5, 5)).data().toString();
+    batch(30001);
+    EXPECT_FALSE(lastInSight());
+    EXPECT_EQ(view.indexAt(QPoint(5, 5)).data().toString(), top);
+    // Those lines are dropped in turn: the view stays at the earliest kept.
+    batch(33001);
+    EXPECT_EQ(view.indexAt(QPoint(5, 5)).data().toString(), "31001");
+    view.scrollToBottom();
+    batch(36001);
+    EXPECT_TRUE(lastInSight());
 }
 
 }  // namespace
