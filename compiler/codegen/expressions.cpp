@@ -372,7 +372,7 @@ TExpression TCompiler::CompileNameFactor() {
         TSymbol* found = FindInInterface(*unit->UnitCompiler, Value);
         if (!found) Error("C1375", "Unknow symbol " + RawText);
         if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
-        State.TokenSymbol = symbol = found;
+        TokenSymbol = symbol = found;
         kind = Kind = found->SymKind;
         Depth = 0;
     }
@@ -418,7 +418,7 @@ TExpression TCompiler::CompileNameFactor() {
         const int depth = Depth;  // where the property was found; arguments look up names of their own
         const Bytes object = ImplicitObjectCode();
         if (TVariable* field = AsVariable(p->Reader)) {
-            State.TokenSymbol = field;
+            TokenSymbol = field;
             Reference(field);
             e = {Joined({object, PushString(field->MovieName)}) + Op(LoadOp), ResolveAlias(field->VarType)};
         } else if (TMethod* getter = AsRoutine(p->Reader)) {

@@ -432,7 +432,7 @@ Bytes TCompiler::CompileNamedStatement() {
         TSymbol* found = (Kind == tk::Ident || IsSymbolKind(Kind)) ? FindInInterface(*unit->UnitCompiler, Value) : nullptr;
         if (!found) Error("C3837", "Unexpected symbol " + RawText);
         if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
-        State.TokenSymbol = symbol = found;
+        TokenSymbol = symbol = found;
         kind = Kind = found->SymKind;
         Depth = 0;
     }
@@ -509,7 +509,7 @@ Bytes TCompiler::CompileSelfStatement() {
         member = FindMember(c->Members, false);
     if (!member || !(AsVariable(member) || AsProperty(member) || AsRoutine(member)))
         Error("C4985", "Unexpected symbol " + RawText);
-    State.TokenSymbol = member;
+    TokenSymbol = member;
     Kind = member->SymKind;
     Depth = WithDepth;  // the current object, not a with
     switch (Kind) {

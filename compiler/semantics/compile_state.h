@@ -72,7 +72,6 @@ public:
     TScope* CurrentScope = nullptr;
     TCompiler* MainCompiler = nullptr;
     TCodeItem* CurrentCodeItem = nullptr;
-    TSymbol* TokenSymbol = nullptr;  // what the current token names, once a lookup marked it
     int UnitCounter = 0;
     int UnitDepth = 0;  // units whose interface is being read, one inside another
     TBaseTypes Types;

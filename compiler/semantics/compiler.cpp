@@ -29,7 +29,7 @@ std::unique_ptr<TSourceProvider> TIDECompiler::FindUnitSource(const std::string&
 }
 
 bool TCompiler::TokenSymbolDeclaredHere() const {
-    return State.TokenSymbol && State.TokenSymbol->DeclScope == State.CurrentScope;
+    return TokenSymbol && TokenSymbol->DeclScope == State.CurrentScope;
 }
 
 std::string TCompiler::GeneratedName(char kind, const std::string& readable) {

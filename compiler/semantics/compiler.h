@@ -116,6 +116,7 @@ public:
     // Names and scopes.
     // Also marks the current token with what it names, for the checks that read it later.
     TFound Lookup(TScope* start = nullptr);
+    TSymbol* TokenSymbol = nullptr;  // what the current token names, once a lookup marked it
     TSymbol* FindMember(TSymbol* first, bool consume);
     TSymbol* FindMember(const TScope& members, bool consume);
     TSymbol* RequireMember(TClassDef* cls);

@@ -88,7 +88,7 @@ TFound TCompiler::Lookup(TScope* start) {
     const TName name(Value);
     for (TScope* scope = start ? start : State.CurrentScope; scope; scope = scope->Parent) {
         if (TSymbol* found = FindInScope(*scope, name)) {
-            State.TokenSymbol = found;
+            TokenSymbol = found;
             Kind = found->SymKind;
             if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
             return {found, Kind};
@@ -96,7 +96,7 @@ TFound TCompiler::Lookup(TScope* start) {
         Depth += scope->WithCount;
     }
     // A token that an earlier lookup marked keeps the symbol it was marked with.
-    return {IsSymbolKind(Kind) ? State.TokenSymbol : nullptr, Kind};
+    return {IsSymbolKind(Kind) ? TokenSymbol : nullptr, Kind};
 }
 
 TSymbol* TCompiler::FindMember(const TScope& members, bool consume) {

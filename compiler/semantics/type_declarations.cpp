@@ -52,7 +52,7 @@ TSymbol* TCompiler::ReadType() {
     const TNestingGuard guard(*this);
     if (Kind == tk::LParen) return ReadEnumeration();
     if (Kind == tk::ClassSym) {
-        TSymbol* cls = State.TokenSymbol;
+        TSymbol* cls = TokenSymbol;
         NextToken();
         return cls;
     }
