@@ -117,8 +117,8 @@ public:
     // The trace lines of the movie playing in the preview.
     void AddTraceLine(const QString& line);
 
-    // Errors as you type, completion, hints, declarations and the outline (on by default;
-    // the setting CheckAsYouType of section [Tarvic2] turns the checks off).
+    // Errors as you type, completion, hints, declarations and the outline (the errors are
+    // shown unless the setting CheckAsYouType of section [Tarvic2] is 0).
     void SetCheckAsYouType(bool on);
     std::optional<TCompileRequest> CheckRequest();
     void CheckDone(const TCompileOutcome& outcome);

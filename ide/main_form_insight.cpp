@@ -44,25 +44,22 @@ void TMainForm::StartChecks() {
     Insight->Windows1252 = Options.CodePage == TCodePage::Windows1252;
 }
 
+// Off, the checks still run for completion and the other helpers, but show nothing.
 void TMainForm::SetCheckAsYouType(bool on) {
     CheckAsYouType = on;
-    if (on) {
-        Checker->TextChanged();
-    } else {
-        Checker->Cancel();
-        Insight->ClearMarks();
-    }
+    if (on) Checker->TextChanged();
+    else Insight->ClearMarks();
 }
 
 void TMainForm::InsightTextChanged() {
     ++TextGeneration;
-    if (CheckAsYouType && CurrentFile) Checker->TextChanged();
+    if (CurrentFile) Checker->TextChanged();
 }
 
 void TMainForm::InsightTabShown() {
     Insight->TabChanged();
     ++TextGeneration;
-    if (CheckAsYouType && CurrentFile) Checker->TextChanged();
+    if (CurrentFile) Checker->TextChanged();
 }
 
 void TMainForm::WaitForChecks() {
@@ -86,7 +83,7 @@ QString TMainForm::SourceLine(const QString& file, int line) const {
 }
 
 std::optional<TCompileRequest> TMainForm::CheckRequest() {
-    if (FileName.isEmpty() || !CurrentFile || !CheckAsYouType) return std::nullopt;
+    if (FileName.isEmpty() || !CurrentFile) return std::nullopt;
     TCompileRequest request;
     request.FileName = FileName.toStdString();
     const QByteArray live = EditorBytes(SynEdit1->text());

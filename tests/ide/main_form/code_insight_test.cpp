@@ -126,12 +126,17 @@ TEST_F(CodeInsightTest, AnErrorTypedIsMarkedAndShownAsF9ShowsItAndNothingIsWritt
     EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
     EXPECT_FALSE(QFileInfo::exists(Path("Main.swf")));
 
-    // Turned off, a pause checks nothing.
+    // Turned off, an error typed shows nothing, while the names still follow the text.
     Form->SetCheckAsYouType(false);
-    Form->SynEdit1->setText("program Main;\nbegin\n  x\nend.\n");
+    Form->SynEdit1->setText("program Main;\nvar Later: Integer;\nbegin\n  x\nend.\n");
     QTest::qWait(400);
-    EXPECT_FALSE(Form->Checker->Running());
+    Form->Checker->WaitIdle();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(Form->Insight->ErrorMessage().isEmpty());
+    EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
+    EXPECT_FALSE(Squiggled(3, 2));
+    CaretAt(3, 2);
+    EXPECT_TRUE(Listed().contains("Later"));
 }
 
 TEST_F(CodeInsightTest, AWarningGetsTheLighterSquiggleOnItsName) {
