@@ -1,6 +1,8 @@
 #include "ide/player_process.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QWidget>
 
 #include "ide/player_window.h"
 
@@ -22,6 +24,9 @@ TPlayerProcess::~TPlayerProcess() { Terminate(); }
 bool TPlayerProcess::Start(const QString& playerPath, const QString& moviePath) {
     const QRect previous = WindowRect(PlayerWindow);
     if (!previous.isEmpty()) KeptRect = previous;
+    // A player started again in place of one whose window was known leaves the keyboard
+    // where it is: the window that has it gets it back once the new player's window shows.
+    FocusWindow = QApplication::activeWindow();
     Terminate();
     auto* process = new QProcess(this);
     // The player's output is the user's terminal's, never a pipe that fills up.
@@ -66,7 +71,16 @@ void TPlayerProcess::LookForWindow() {
     PlayerWindow = FindProcessWindow(Process->processId());
     if (!PlayerWindow) return;
     Finder.stop();
-    if (!KeptRect.isEmpty()) PlaceWindow(PlayerWindow, KeptRect);
+    if (!KeptRect.isEmpty()) {
+        PlaceWindow(PlayerWindow, KeptRect);
+        if (FocusWindow) {
+            FocusWindow->activateWindow();
+            // The window manager may hand the new window the focus a moment after showing it.
+            QTimer::singleShot(150, FocusWindow, [window = FocusWindow] {
+                if (window) window->activateWindow();
+            });
+        }
+    }
     emit WindowFound(PlayerWindow);
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
 
 class QProcess;
+class QWidget;
 
 namespace tarvic::ide {
 
@@ -39,6 +41,7 @@ private:
     QProcess* Process = nullptr;
     quint32 PlayerWindow = 0;
     QRect KeptRect;  // the previous player's window, for the next one
+    QPointer<QWidget> FocusWindow;  // the window that had the keyboard when the player started
     QTimer Finder;
     int Looks = 0;
 };

@@ -4,16 +4,9 @@
 # usage: balloon_on_display.sh IDE_TESTS SCREENSHOT
 set -euo pipefail
 program=$1 shot=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 source "$(dirname "$0")/display.sh"
-start_display "$work"
+open_display
 rm -f "$shot"
 # D-Bus and the X11 platform keep allocations to the end that a sanitized build reports as
 # leaks; the same balloon code is leak-checked offscreen by ide_tests.

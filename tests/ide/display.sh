@@ -13,3 +13,12 @@ start_display() {
   pids+=($!)
   sleep 0.5
 }
+
+# open_display: a work folder of its own ($work, removed at exit) and start_display on it; the
+# display's processes (and any the caller adds to pids) end at exit.
+open_display() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+  start_display "$work"
+}

@@ -1,6 +1,11 @@
 #include "ide/player_process.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,6 +82,47 @@ TEST_F(PlayerProcessTest, AMissingPlayerStartsNothingAndAPlayerEndsWithItsOwner)
         pid = player.ProcessId();
     }
     EXPECT_FALSE(Alive(pid));
+}
+
+// On a display (run by player_on_display.sh): this test program, started again with
+// TARVIC_FAKE_PLAYER set, is the player and shows a window until it is ended.
+TEST(PlayerOnDisplay, FakePlayer) {
+    if (qEnvironmentVariableIsEmpty("TARVIC_FAKE_PLAYER")) GTEST_SKIP() << "only as the fake player";
+    QWidget window;
+    window.setWindowTitle("Fake player");
+    window.resize(200, 150);
+    window.show();
+    QTest::qWait(30000);
+}
+
+TEST(PlayerOnDisplay, APlayerStartedAgainLeavesTheKeyboardWhereItWas) {
+    if (QGuiApplication::platformName() != "xcb" || !qEnvironmentVariableIsEmpty("TARVIC_FAKE_PLAYER"))
+        GTEST_SKIP() << "needs a display with a window manager";
+    QTemporaryDir dir;
+    const QString script = dir.path() + "/player";
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nTARVIC_FAKE_PLAYER=1 exec '" + QCoreApplication::applicationFilePath().toLocal8Bit() +
+               "' --gtest_filter=PlayerOnDisplay.FakePlayer\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    QWidget main;
+    main.setWindowTitle("Main");
+    main.resize(300, 200);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    TPlayerProcess player;
+    QSignalSpy found(&player, &TPlayerProcess::WindowFound);
+    ASSERT_TRUE(player.Start(script, "movie.swf"));
+    ASSERT_TRUE(found.wait(15000));
+    QTest::qWait(500);  // the first player may take the keyboard: it is asked for
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(player.Start(script, "movie.swf"));
+    ASSERT_TRUE(found.wait(15000));
+    QTest::qWait(1000);
+    EXPECT_TRUE(main.isActiveWindow());
 }
 
 }  // namespace

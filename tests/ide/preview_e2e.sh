@@ -5,13 +5,8 @@
 # usage: preview_e2e.sh TVRC PREVIEW_E2E REPOSITORY RUFFLE-FOLDER
 set -euo pipefail
 tvrc=$1 program=$2 repo=$3 ruffle=$4
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/display.sh"
+open_display
 
 # The movies lie in movies/; above.xml and Above.swf lie in the folder above them, out of their
 # reach.
@@ -27,8 +22,6 @@ mkdir "$work/my player"
 ln -s "$(realpath "$program")" "$work/my player/stub player"
 node "$repo/tools/tvrun/tvrun" --quiet 500 --png "$work/First.png" "$work/movies/First.swf" > /dev/null
 
-source "$(dirname "$0")/display.sh"
-start_display "$work"
 unset QT_QPA_PLATFORM
 # In the sanitizer build, leaks are looked for by the in-process tests (ide_tests): here Qt's
 # platform plugins, unloaded at the end, leave allocations no frame of which can be named.
