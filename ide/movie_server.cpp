@@ -130,7 +130,11 @@ public:
         connect(Socket, &QTcpSocket::bytesWritten, this, [this] { Deadline.start(Server->Limits.StallMs); });
         connect(Socket, &QTcpSocket::disconnected, this, &TConnection::Close);
     }
-    ~TConnection() override { Server->Held.removeOne(this); }
+    // A closed connection left the server's list when it closed: it may outlive the list,
+    // going with the server's other children.
+    ~TConnection() override {
+        if (!Closed) Server->Held.removeOne(this);
+    }
 
     qint64 Buffered() const { return Request.size() + Socket->bytesAvailable() + Socket->bytesToWrite(); }
 
