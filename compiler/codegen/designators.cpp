@@ -15,7 +15,7 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 }  // namespace
 
 Bytes TCompiler::ImplicitObjectCode() {
-    if (Depth < WithDepth) {
+    if (Depth < Frame->WithDepth) {
         LoadOp = act::GetVariable;
         StoreOp = act::SetVariable;
         return {};

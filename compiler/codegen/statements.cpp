@@ -245,7 +245,7 @@ Bytes TCompiler::CompileCase() {
     NextToken();
     TExpression selector = CompileExpression();
     Expect(tk::Of);
-    ++CaseDepth;
+    ++Frame->CaseDepth;
     // The labels of all branches in one list; a branch holds where its own ones end.
     struct TBranch {
         std::size_t LabelsEnd;
@@ -273,7 +273,7 @@ Bytes TCompiler::CompileCase() {
         Accept(tk::Semicolon);
     }
     Expect(tk::End);
-    --CaseDepth;
+    --Frame->CaseDepth;
     // Each branch but the last one of all jumps to the selector's Pop at the end.
     const TDeclPosition sites[] = {at, TokenMark()};
     TActionWriter w;
@@ -318,13 +318,13 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     else if (TClassDef* cls = AsClass(type)) scope.First = cls->Members.First;
     else if (!variant) Error("C44455", "WithStatement");
 
-    const TPutBack instance(WithInstance, variant ? &subject : WithInstance);
-    const TPutBack variantScope(WithVariantScope, variant ? &scope : WithVariantScope);
+    const TPutBack instance(Frame->WithInstance, variant ? &subject : Frame->WithInstance);
+    const TPutBack variantScope(Frame->WithVariantScope, variant ? &scope : Frame->WithVariantScope);
     const TPutBack current(State.CurrentScope, &scope);
-    ++WithDepth;
+    ++Frame->WithDepth;
     LoadOp = act::GetVariable;
     StoreOp = act::SetVariable;
-    WithCaptures.emplace_back();
+    Frame->WithCaptures.emplace_back();
     Bytes body;
     if (Accept(tk::Comma)) {
         body = WithBody(subject, 0);
@@ -332,9 +332,9 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
         Expect(tk::Do);
         body = CompileStatement();
     }
-    const std::string capture = std::move(WithCaptures.back());
-    WithCaptures.pop_back();
-    if (--WithDepth == 0) {
+    const std::string capture = std::move(Frame->WithCaptures.back());
+    Frame->WithCaptures.pop_back();
+    if (--Frame->WithDepth == 0) {
         LoadOp = act::GetMember;
         StoreOp = act::SetMember;
     }
@@ -358,7 +358,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
 
 // The object of the with whose scope the last lookup found a name in (Depth scopes inside it).
 Bytes TCompiler::WithObjectCode() {
-    std::string& capture = WithCaptures[WithCaptures.size() - 1 - static_cast<std::size_t>(Depth)];
+    std::string& capture = Frame->WithCaptures[Frame->WithCaptures.size() - 1 - static_cast<std::size_t>(Depth)];
     if (capture.empty()) capture = "$w" + std::to_string(WithCaptureCounter++);
     return State.Pool.GetVariableCode(capture);
 }
@@ -366,15 +366,15 @@ Bytes TCompiler::WithObjectCode() {
 // A member named alone inside a with is written on the with object itself: SetVariable would
 // set a variable of an enclosing scope when the object has no such member yet.
 void TCompiler::WithMemberTarget(TInstance& r, const std::string& member) {
-    if (Depth >= WithDepth) return;
+    if (Depth >= Frame->WithDepth) return;
     const Bytes name = PushString(member);  // the pool takes the member's name first
     r.AssignPrefix = Joined({WithObjectCode(), name});
     r.SetSuffix = Op(act::SetMember);
 }
 
 Bytes TCompiler::CompileWithMember() {
-    if (WithDepth == 0) Error("C4441", "invalid outside with");
-    if (!WithInstance || State.CurrentScope != WithVariantScope) Error("C4445", "with variant expected");
+    if (Frame->WithDepth == 0) Error("C4441", "invalid outside with");
+    if (!Frame->WithInstance || State.CurrentScope != Frame->WithVariantScope) Error("C4445", "with variant expected");
     NextToken();
     if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
     const std::string name = RawText;
@@ -386,7 +386,7 @@ Bytes TCompiler::CompileWithMember() {
         r.ReadPrefix = args + PushInteger(count) + State.Pool.CallFunctionCode(name);
         r.Readable = true;
     } else {
-        r.ReadPrefix = r.AssignPrefix = WithInstance->ReadCode() + PushString(name);
+        r.ReadPrefix = r.AssignPrefix = Frame->WithInstance->ReadCode() + PushString(name);
         r.GetSuffix = Op(act::GetMember);
         r.SetSuffix = Op(act::SetMember);
         r.Readable = r.Assignable = true;
@@ -511,7 +511,7 @@ Bytes TCompiler::CompileSelfStatement() {
         Error("C4985", "Unexpected symbol " + RawText);
     TokenSymbol = member;
     Kind = member->SymKind;
-    Depth = WithDepth;  // the current object, not a with
+    Depth = Frame->WithDepth;  // the current object, not a with
     switch (Kind) {
     case tk::Variable: {
         auto* v = static_cast<TVariable*>(member);
@@ -535,7 +535,7 @@ Bytes TCompiler::CompileExit() {
     if (Frame->ExitSequence.empty()) Error("C3197", "Exit!");
     NextToken();
     // The selectors of the enclosing case statements are still on the stack: drop them first.
-    return Bytes(static_cast<std::size_t>(CaseDepth), static_cast<char>(act::Pop)) + Frame->ExitSequence;
+    return Bytes(static_cast<std::size_t>(Frame->CaseDepth), static_cast<char>(act::Pop)) + Frame->ExitSequence;
 }
 
 Bytes TCompiler::CompileTrace() {

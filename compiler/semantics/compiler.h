@@ -30,8 +30,9 @@ struct TFound {
 };
 
 // One routine body being compiled, linked to the body around it (the program's or a unit's
-// own frame at the bottom). A new frame starts with the enclosing one's state, which each
-// body replaces where its text reaches that point.
+// own frame at the bottom). A new frame starts with the enclosing one's routine, class and
+// exit sequence, which each body replaces where its text reaches that point, and outside
+// every with, case and assignment.
 struct TRoutineFrame {
     TRoutineFrame* Enclosing = nullptr;
     TMethod* Routine = nullptr;
@@ -42,6 +43,14 @@ struct TRoutineFrame {
     // The declared type of the assignment whose right-hand side is being read, else null: a
     // method named there becomes a closure of that type.
     TSymbol* TargetType = nullptr;
+    // The statements around the one being read; a body starts outside every with and case.
+    int WithDepth = 0;
+    // One entry a with designator, innermost last: the variable that keeps its object once a
+    // member of it is written (empty while none is).
+    std::vector<std::string> WithCaptures;
+    int CaseDepth = 0;  // case statements whose selector is on the stack around the current statement
+    TInstance* WithInstance = nullptr;
+    TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
 };
 
 class TCompiler : public TParser {
@@ -262,16 +271,9 @@ public:
     int Nesting = 0;  // expressions, statements and types being read one inside another
     TRoutineFrame MainFrame;
     TRoutineFrame* Frame = &MainFrame;
-    int WithDepth = 0;
-    // One entry a with designator, innermost last: the variable that keeps its object once a
-    // member of it is written (empty while none is).
-    std::vector<std::string> WithCaptures;
-    int WithCaptureCounter = 0;
+    int WithCaptureCounter = 0;  // names the variables of Frame->WithCaptures, movie-wide
     Bytes WithObjectCode();
     void WithMemberTarget(TInstance& r, const std::string& member);
-    int CaseDepth = 0;  // case statements whose selector is on the stack around the current statement
-    TInstance* WithInstance = nullptr;
-    TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
     int ClosureCounter = 0;
 
 protected:

@@ -7,10 +7,13 @@
 namespace tarvic {
 
 TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* item)
-    : C(c),
-      Frame{c.Frame, c.Frame->Routine, c.Frame->Class, c.Frame->ExitSequence, c.State.CurrentScope,
-            c.State.CurrentCodeItem},
-      Unwinding(std::uncaught_exceptions()) {
+    : C(c), Unwinding(std::uncaught_exceptions()) {
+    Frame.Enclosing = c.Frame;
+    Frame.Routine = c.Frame->Routine;
+    Frame.Class = c.Frame->Class;
+    Frame.ExitSequence = c.Frame->ExitSequence;
+    Frame.OuterScope = c.State.CurrentScope;
+    Frame.OuterCodeItem = c.State.CurrentCodeItem;
     C.State.CurrentScope = scope;
     C.State.CurrentCodeItem = item;
     C.Frame = &Frame;
