@@ -411,16 +411,20 @@ TEST(BuildGlyphs, CubicOutlinesAreRefused) {
 
 // Whether fontconfig has a face of that family itself, not a stand-in for it.
 bool FaceInstalled(const char* family) {
+    // A configuration of its own, given back at the end: fontconfig's default one would stay
+    // allocated to the end of the process.
+    FcConfig* config = FcInitLoadConfigAndFonts();
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcChar8* found = nullptr;
     const bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
                       FcStrCmpIgnoreCase(found, reinterpret_cast<const FcChar8*>(family)) == 0;
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return same;
 }
 
