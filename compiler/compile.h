@@ -159,10 +159,12 @@ struct TIndexDecl {
     bool Interface = true;  // units: declared in the interface section
 };
 
-// The text of a routine body: its names are visible from Start to End.
+// The text of a routine body, or of a with statement's: its names, or the members of the
+// with's record or class, are visible from Start to End.
 struct TIndexScope {
     int StartLine = 0, StartColumn = 0, EndLine = 0, EndColumn = 0;
-    int Owner = -1;  // the routine or method, in the same part
+    int Owner = -1;   // the routine or method, in the same part; -1 for a with statement
+    TDeclLink With;   // a with statement's record or class
 };
 
 struct TIndexReference {

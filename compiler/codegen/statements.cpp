@@ -310,6 +310,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     CompileInstance(subject);
     if (!subject.DataType) Error("C3229", "Instance expected");
     TSymbol* type = ResolveAlias(subject.DataType);
+    TWithNote note(State.Recorder, TokenMark(), AsRecord(type) || AsClass(type) ? type : nullptr);
     TScope scope;
     scope.Parent = State.CurrentScope;
     scope.WithCount = 1;
@@ -332,6 +333,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
         Expect(tk::Do);
         body = CompileStatement();
     }
+    note.Close(TokenMark());
     const std::string capture = std::move(Frame->WithCaptures.back());
     Frame->WithCaptures.pop_back();
     if (--Frame->WithDepth == 0) {

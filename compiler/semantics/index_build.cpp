@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -192,8 +193,21 @@ public:
         Part.Decls.push_back(std::move(d));
         Part.Places[PlaceKeyOf(s).Key] = index;
         Types.emplace_back(index, &s);
-        AddChildren(s, index);
+        if (const TSymbol* record = NamedRecord(s)) {
+            // `T = record ... end`: the name stands for the record, which no scope holds.
+            Part.Places[PlaceKeyOf(*record).Key] = index;
+            AddChildren(*record, index);
+        } else {
+            AddChildren(s, index);
+        }
         return index;
+    }
+
+    // The record a type name is given to, when the record has no name of its own.
+    static const TSymbol* NamedRecord(const TSymbol& s) {
+        const TBaseTypeAlias* alias = AsAlias(const_cast<TSymbol*>(&s));
+        TSymbol* target = alias ? alias->Target : nullptr;
+        return AsRecord(target) && target->Spelling.empty() ? target : nullptr;
     }
 
     // Symbols whose scope is a routine's own, by that scope.
@@ -210,7 +224,7 @@ private:
             d.Type = TypeText(r, AsConstant(t)->ConstType);
             return true;
         case tk::BaseTypeAlias:
-            d.Kind = TDeclKind::Type;
+            d.Kind = NamedRecord(s) ? TDeclKind::Record : TDeclKind::Type;
             d.Type = TypeText(r, AsAlias(t)->Target);
             return true;
         case tk::ArrayType:
@@ -431,10 +445,17 @@ std::shared_ptr<const TSymbolIndex> BuildSymbolIndex(const TCompileState& state,
         }
         for (const TRecordedBody& body : recorder.Bodies) {
             if (body.FileName != file) continue;
+            // A body an error ended reaches to the end of what was read.
+            const int endLine = body.EndLine ? body.EndLine : std::numeric_limits<int>::max();
+            const int endColumn = body.EndLine ? body.EndColumn : 1;
+            if (!body.Scope) {
+                const TDeclLink with = linker.To(body.With);
+                if (with.IsSet()) part.Scopes.push_back({body.StartLine, body.StartColumn, endLine, endColumn, -1, with});
+                continue;
+            }
             const auto owner = b.Builder->RoutineScopes.find(body.Scope);
             if (owner == b.Builder->RoutineScopes.end()) continue;
-            part.Scopes.push_back({body.StartLine, body.StartColumn, body.EndLine ? body.EndLine : body.StartLine,
-                                   body.EndLine ? body.EndColumn : body.StartColumn, owner->second});
+            part.Scopes.push_back({body.StartLine, body.StartColumn, endLine, endColumn, owner->second, {}});
         }
         if (const auto own = uses.find(file); own != uses.end()) {
             part.References.reserve(own->second.size());

@@ -31,8 +31,9 @@ struct TRecordedUse {
 
 struct TRecordedBody {
     const std::string* FileName;
-    const TScope* Scope;  // the routine's own scope
+    const TScope* Scope;  // the routine's own scope; nil for a with statement's
     int StartLine, StartColumn, EndLine = 0, EndColumn = 0;
+    TPlaceKey With;  // a with statement's: the record or class whose members it opens
 };
 
 class TIndexRecorder {
@@ -58,11 +59,37 @@ public:
         TPlaceKey target = PlaceKeyOf(symbol);
         if (at.FileName && target.FileName) Uses.push_back({at.FileName, at.Line, at.Column, length, target});
     }
+    int OpenBody(const TDeclPosition& at, const TScope* scope, TPlaceKey with = {}) {
+        Bodies.push_back({at.FileName, scope, at.Line, at.Column, 0, 0, with});
+        return static_cast<int>(Bodies.size()) - 1;
+    }
+    void CloseBody(int body, const TDeclPosition& at) {
+        Bodies[static_cast<std::size_t>(body)].EndLine = at.Line;
+        Bodies[static_cast<std::size_t>(body)].EndColumn = at.Column;
+    }
     // The text of a file between two places (line and column from 1), spaces trimmed.
     std::string TextBetween(const std::string* text, int fromLine, int fromColumn, int toLine, int toColumn);
 
 private:
     std::unordered_map<const std::string*, std::vector<std::size_t>> LineStarts;
+};
+
+// Notes the text of a with statement's body when the index is asked for; a body an error
+// ended is left open (it reaches to the end of what was read).
+class TWithNote {
+public:
+    TWithNote(TIndexRecorder* recorder, const TDeclPosition& at, const TSymbol* type)
+        : Recorder(recorder && type ? recorder : nullptr),
+          Body(Recorder ? Recorder->OpenBody(at, nullptr, PlaceKeyOf(*type)) : -1) {}
+    void Close(const TDeclPosition& at) {
+        if (Recorder) Recorder->CloseBody(Body, at);
+    }
+    TWithNote(const TWithNote&) = delete;
+    TWithNote& operator=(const TWithNote&) = delete;
+
+private:
+    TIndexRecorder* Recorder;
+    int Body;
 };
 
 }  // namespace tarvic

@@ -17,11 +17,7 @@ TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* i
     C.State.CurrentScope = scope;
     C.State.CurrentCodeItem = item;
     C.Frame = &Frame;
-    if (TIndexRecorder* recorder = C.State.Recorder) {
-        const TDeclPosition at = C.TokenMark();
-        Body = static_cast<int>(recorder->Bodies.size());
-        recorder->Bodies.push_back({at.FileName, scope, at.Line, at.Column});
-    }
+    if (TIndexRecorder* recorder = C.State.Recorder) Body = recorder->OpenBody(C.TokenMark(), scope);
 }
 
 TCodeItemGuard::TCodeItemGuard(TCompiler& c, TCodeItem* item)
@@ -36,12 +32,8 @@ TCodeItemGuard::~TCodeItemGuard() {
 
 // The code after a finished body goes into a new item that continues the enclosing one.
 TRoutineFrameGuard::~TRoutineFrameGuard() {
-    if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) {
-        const TDeclPosition at = C.TokenMark();  // the token after the body, or the error's
-        TRecordedBody& body = recorder->Bodies[static_cast<std::size_t>(Body)];
-        body.EndLine = at.Line;
-        body.EndColumn = at.Column;
-    }
+    // The body ends at the token after it, or at the error's.
+    if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) recorder->CloseBody(Body, C.TokenMark());
     C.Frame = Frame.Enclosing;
     C.State.CurrentScope = Frame.OuterScope;
     C.State.CurrentCodeItem = std::uncaught_exceptions() > Unwinding

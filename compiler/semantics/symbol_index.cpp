@@ -128,6 +128,10 @@ std::vector<TDeclRef> TSymbolIndex::VisibleAt(const std::string& fileName, int l
         return Before(b->StartLine, b->StartColumn, a->StartLine, a->StartColumn);
     });
     for (const TIndexScope* s : around) {
+        if (s->Owner < 0) {  // a with statement: its record's or class's members
+            for (TDeclRef m : MembersOf(Resolve(*part, s->With))) visible.Add(m);
+            continue;
+        }
         std::vector<int> own;
         EachChild(*part, s->Owner, [&](int i) { own.push_back(i); });
         for (auto it = own.rbegin(); it != own.rend(); ++it) visible.Add({part, *it});

@@ -198,6 +198,40 @@ TEST_F(SymbolIndex, DeclarationsOfTheProgramItsUnitAndThePlayersUnit) {
     EXPECT_TRUE(Has(inDraw, "Clip") && Has(inDraw, "Colour") && Has(inDraw, "Title"));
 }
 
+TEST_F(SymbolIndex, AWithStatementOpensItsRecordsOrClasssMembers) {
+    Write("Shapes.pas", ShapesUnit);
+    const std::string text =
+        "program W;\n"
+        "uses Flash8, Shapes;\n"
+        "type TPoint = record X, Y: Integer; end;\n"
+        "var p: TPoint; s: TSquare;\n"
+        "begin\n"
+        "  with p do\n"
+        "    X := 1;\n"         // 7
+        "  with s do begin\n"
+        "    Side := 2;\n"      // 9
+        "    Colour := 3\n"
+        "  end;\n"
+        "  p.Y := 4\n"          // 12
+        "end.\n";
+    const TCompileOutcome out = Check("W.tvr", text);
+    ASSERT_EQ(out.Status, TCompileStatus::MovieBuilt) << out.Error.Message;
+    const std::string file = (Folder / "W.tvr").string();
+    const std::vector<std::string> inRecord = Names(out.Index->VisibleAt(file, 7, 5));
+    EXPECT_TRUE(Has(inRecord, "X") && Has(inRecord, "Y") && Has(inRecord, "p"));
+    EXPECT_FALSE(Has(inRecord, "Side"));
+    const std::vector<std::string> inClass = Names(out.Index->VisibleAt(file, 9, 5));
+    EXPECT_TRUE(Has(inClass, "Side") && Has(inClass, "Colour") && Has(inClass, "Clip"));
+    EXPECT_FALSE(Has(inClass, "X"));
+    EXPECT_FALSE(Has(Names(out.Index->VisibleAt(file, 12, 3)), "X"));
+    EXPECT_EQ(Show(out.Index->DeclarationAt(file, 10, 5)), "field Colour: Integer @Shapes.pas:7:5");
+    // A record type's name holds its fields: a variable of it leads to them.
+    const TDeclRef point = out.Index->TypeOf(out.Index->DeclarationAt(file, 12, 3));
+    EXPECT_EQ(Show(point), "record TPoint: record @W.tvr:3:6");
+    EXPECT_EQ(Names(out.Index->MembersOf(point)), (std::vector<std::string>{"X", "Y"}));
+    EXPECT_EQ(Show(out.Index->DeclarationAt(file, 12, 5)), "field Y: Integer @W.tvr:3:25");
+}
+
 TEST_F(SymbolIndex, ReferencesLeadToTheirDeclarations) {
     Write("Shapes.pas", ShapesUnit);
     const TCompileOutcome out = Check("Main.tvr", MainProgram);
