@@ -41,11 +41,12 @@ void TCheckRunner::WaitIdle() {
 void TCheckRunner::Start() {
     Due = false;
     if (!MakeRequest) return;
+    const quint64 generation = ++Generation;  // before the request, which may note it
     std::optional<TCompileRequest> request = MakeRequest();
     if (!request) return;
     request->Run = false;
     request->WantIndex = true;
-    const quint64 generation = ++Generation;
+    WorkerGeneration = generation;
     Worker = std::thread([this, request = std::move(*request), generation] {
         auto outcome = std::make_shared<const TCompileOutcome>(Compile(request));
         // Back on the window's thread; dropped if the runner is gone by then.
@@ -56,7 +57,7 @@ void TCheckRunner::Start() {
 
 void TCheckRunner::Finished(std::shared_ptr<const TCompileOutcome> outcome, quint64 generation) {
     // A check WaitIdle already waited for may have been followed by another one.
-    if (generation == Generation && Worker.joinable()) Worker.join();
+    if (generation == WorkerGeneration && Worker.joinable()) Worker.join();
     if (outcome->Error.Code == "C3959") {
         // Refused because a compile of another caller ran: again after a pause.
         Pause.start(PauseMs);

@@ -33,6 +33,8 @@ public:
     // Drops a check that is due (the running one still reports).
     void Cancel();
     bool Running() const { return Worker.joinable(); }
+    // The generation of the check being started (MakeRequest may note it) or last started.
+    quint64 LastGeneration() const { return Generation; }
 
     int PauseMs = 300;
 
@@ -48,6 +50,7 @@ private:
     std::thread Worker;
     bool Due = false;  // a check is wanted once the running one ends
     quint64 Generation = 0;
+    quint64 WorkerGeneration = 0;  // of the check Worker runs
 };
 
 }  // namespace tarvic::ide

@@ -121,7 +121,7 @@ public:
     // shown unless the setting CheckAsYouType of section [Tarvic2] is 0).
     void SetCheckAsYouType(bool on);
     std::optional<TCompileRequest> CheckRequest();
-    void CheckDone(const TCompileOutcome& outcome);
+    void CheckDone(const TCompileOutcome& outcome, quint64 generation);
     void WaitForChecks();
     QString SourceLine(const QString& file, int line) const;
     TCodeInsight* Insight = nullptr;
@@ -270,9 +270,12 @@ private:
     const TSourceFile* StaleErrorMarkFile = nullptr;  // a tab to clear of it when shown  // the preview has had its first showing  // modified although the editor's own flag is clear
     bool IdleQueued = false;
     QStringList DroppedOnEditor;  // files of a drop on the editor, opened once it is over
-    quint64 TextGeneration = 0;     // goes up with each change of the active text
-    quint64 CheckedGeneration = 0;  // the text the running check took
-    QString CheckedFile;
+    quint64 TextGeneration = 0;  // goes up with each change of the active text
+    struct {
+        quint64 Check = 0;  // the last check started
+        quint64 Text = 0;   // the text it took
+        QString File;
+    } Checked;
 };
 
 // The status bar's texts: "12:5", with "  (7 sél.)" for a selection; "UTF-8  LF".

@@ -36,7 +36,7 @@ void TMainForm::CreateInsight(QBoxLayout* page) {
     Checker = new TCheckRunner(this);
     Checker->MakeRequest = [this] { return CheckRequest(); };
     connect(Checker, &TCheckRunner::Checked, this,
-            [this](std::shared_ptr<const TCompileOutcome> outcome, quint64) { CheckDone(*outcome); });
+            [this](std::shared_ptr<const TCompileOutcome> outcome, quint64 generation) { CheckDone(*outcome, generation); });
 }
 
 void TMainForm::StartChecks() {
@@ -105,14 +105,13 @@ std::optional<TCompileRequest> TMainForm::CheckRequest() {
         if (found->second.second) return TStringsProvider::FromText(path, text);
         return std::make_unique<TStringProvider>(path, std::move(text));
     };
-    CheckedGeneration = TextGeneration;
-    CheckedFile = FileName;
+    Checked = {Checker->LastGeneration(), TextGeneration, FileName};
     return request;
 }
 
-void TMainForm::CheckDone(const TCompileOutcome& outcome) {
+void TMainForm::CheckDone(const TCompileOutcome& outcome, quint64 generation) {
     // A check of a text since changed or of another tab only lends its index.
-    if (CheckedFile != FileName || CheckedGeneration != TextGeneration || !CheckAsYouType) {
+    if (generation != Checked.Check || Checked.File != FileName || Checked.Text != TextGeneration || !CheckAsYouType) {
         Insight->SetIndex(outcome.Index);
         return;
     }

@@ -152,6 +152,19 @@ TEST_F(CodeInsightTest, AWarningGetsTheLighterSquiggleOnItsName) {
     EXPECT_FALSE(Form->lbError->isVisibleTo(Form.get()));
 }
 
+TEST_F(CodeInsightTest, ACheckOfATextSinceChangedMarksNothing) {
+    Form->OpenFile(Write("Main.tvr", "program Main;\nbegin\n  x\nend.\n"));
+    Form->Checker->CheckNow();
+    Form->SynEdit1->setText("program Main;\nbegin\n\n  y\nend.\n");  // typed on meanwhile
+    Form->Checker->WaitIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Form->Insight->ErrorMessage().isEmpty());
+    EXPECT_FALSE(Squiggled(2, 2));
+    // The pause's own check marks the text as it is.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Insight->ErrorMessage().isEmpty(); }, 3000));
+    EXPECT_TRUE(Squiggled(3, 2));
+}
+
 TEST_F(CodeInsightTest, F9WaitsForARunningCheckInsteadOfBeingRefused) {
     Form->OpenFile(Write("Main.tvr", MainProgram));
     Write("Shapes.pas", ShapesUnit);
