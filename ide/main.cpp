@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
 
     // The main window, then the preview, then the start-up that may open a file.
     tarvic::ide::TMainForm mainForm(folders);
-    tarvic::ide::TSWFForm preview(&mainForm);
+    // A window of its own, not the main window's: minimising either leaves the other alone.
+    tarvic::ide::TSWFForm preview(nullptr);
     mainForm.SetPreview({&preview, [&preview](const QString& path, int width, int height, const QString& base) {
                              preview.LoadMovie(path, width, height, base);
                          }});

@@ -69,4 +69,11 @@ echo "main window $mw x $mh at $mx,$my; preview $pw x $ph at $px,$py"
 ((px >= mx + mw || px + pw <= mx || py >= my + mh || py + ph <= my)) ||
   e2e_fail "the preview covers the main window"
 ((px >= 0 && py >= 0 && px + pw <= 1280 && py + ph <= 1024)) || e2e_fail "the preview is off the screen"
+
+# Minimising the preview leaves the main window on the screen.
+xdotool windowminimize --sync "$preview" 2>/dev/null || xdotool windowminimize "$preview"
+sleep 1
+state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
+echo "main window's state: $(state "$E2E_WINDOW")"
+[[ $(state "$E2E_WINDOW") != *HIDDEN* ]] || e2e_fail "minimising the preview minimised the main window"
 echo PASS
