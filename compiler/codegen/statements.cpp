@@ -312,7 +312,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     TSymbol* type = ResolveAlias(subject.DataType);
     TWithNote note(State.Recorder, TokenMark(), AsRecord(type) || AsClass(type) ? type : nullptr);
     TScope scope;
-    scope.Parent = State.CurrentScope;
+    scope.Parent = Frame->CurrentScope;
     scope.WithCount = 1;
     const bool variant = subject.DataType == State.Types.Variant;
     if (TRecord* record = AsRecord(type)) scope.First = record->Members.First;
@@ -321,7 +321,7 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
 
     const TPutBack instance(Frame->WithInstance, variant ? &subject : Frame->WithInstance);
     const TPutBack variantScope(Frame->WithVariantScope, variant ? &scope : Frame->WithVariantScope);
-    const TPutBack current(State.CurrentScope, &scope);
+    const TPutBack current(Frame->CurrentScope, &scope);
     ++Frame->WithDepth;
     LoadOp = act::GetVariable;
     StoreOp = act::SetVariable;
@@ -376,7 +376,7 @@ void TCompiler::WithMemberTarget(TInstance& r, const std::string& member) {
 
 Bytes TCompiler::CompileWithMember() {
     if (Frame->WithDepth == 0) Error("C4441", "invalid outside with");
-    if (!Frame->WithInstance || State.CurrentScope != Frame->WithVariantScope) Error("C4445", "with variant expected");
+    if (!Frame->WithInstance || Frame->CurrentScope != Frame->WithVariantScope) Error("C4445", "with variant expected");
     NextToken();
     if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("P0685", "Ident expected");
     const std::string name = RawText;

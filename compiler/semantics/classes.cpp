@@ -10,7 +10,7 @@ namespace {
 Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
 std::unique_ptr<TClassDef> NewClass(TCompiler& c, const std::string& spelling, const std::string& name) {
-    auto cls = std::make_unique<TClassDef>(tk::ClassSym, c.State.CurrentScope, c.SymbolPosition());
+    auto cls = std::make_unique<TClassDef>(tk::ClassSym, c.Frame->CurrentScope, c.SymbolPosition());
     cls->Name = name;
     cls->Spelling = spelling;
     return cls;
@@ -63,8 +63,8 @@ void TCompiler::CompileExternalBody(TClassDef* cls) {
         cls->MovieName = cls->Spelling;
         Expect(tk::RParen);
     }
-    cls->Members.Parent = State.CurrentScope;
-    const TPutBack scope(State.CurrentScope, &cls->Members);
+    cls->Members.Parent = Frame->CurrentScope;
+    const TPutBack scope(Frame->CurrentScope, &cls->Members);
     AddSelfReference(cls);
     while (!Accept(tk::End)) {
         TMethod* method = nullptr;
@@ -120,7 +120,7 @@ void TCompiler::CompileExternalBody(TClassDef* cls) {
 }
 
 void TCompiler::CompileExternalProperty(TClassDef* cls, bool isClassProperty) {
-    auto p = std::make_unique<TProperty>(tk::PropertySym, State.CurrentScope, SymbolPosition());
+    auto p = std::make_unique<TProperty>(tk::PropertySym, Frame->CurrentScope, SymbolPosition());
     p->IsClassProperty = isClassProperty;
     p->OwnerClass = cls;
     if (Accept(tk::LBracket)) {
@@ -153,8 +153,8 @@ void TCompiler::CompileUserClass(const std::string& spelling, const std::string&
 }
 
 void TCompiler::CompileUserBody(TClassDef* cls) {
-    cls->Members.Parent = State.CurrentScope;
-    const TPutBack scope(State.CurrentScope, &cls->Members);
+    cls->Members.Parent = Frame->CurrentScope;
+    const TPutBack scope(Frame->CurrentScope, &cls->Members);
     cls->CodeItem = State.NewCodeItem(cls, nullptr, cls);
     const TCodeItemGuard item(*this, cls->CodeItem);
     AddSelfReference(cls);
@@ -260,7 +260,7 @@ void TCompiler::ApplyVirtualRules(TClassDef* cls, TMethod* method) {
 }
 
 TProperty* TCompiler::CompileUserProperty(TClassDef* cls) {
-    auto p = std::make_unique<TProperty>(tk::PropertySym, State.CurrentScope, SymbolPosition());
+    auto p = std::make_unique<TProperty>(tk::PropertySym, Frame->CurrentScope, SymbolPosition());
     p->OwnerClass = cls;
     if (FindMember(cls->Members, false)) Error("C1836", "Duplicate ident");
     p->Spelling = RawText;
@@ -268,7 +268,7 @@ TProperty* TCompiler::CompileUserProperty(TClassDef* cls) {
     p->Name = ExpectIdent();
     auto* property = static_cast<TProperty*>(cls->AddMember(std::move(p)));
     if (Accept(tk::LBracket)) {
-        property->IndexParams = std::make_unique<TPrototype>(tk::ProceduralType, State.CurrentScope, SymbolPosition());
+        property->IndexParams = std::make_unique<TPrototype>(tk::ProceduralType, Frame->CurrentScope, SymbolPosition());
         while (!Accept(tk::RBracket)) {
             CompileParameterGroup(property->IndexParams.get(), &cls->Members, false);
             if (Kind != tk::RBracket) Expect(tk::Semicolon);
@@ -319,7 +319,7 @@ TClassDef* TCompiler::ReadClassType() {
 }
 
 void TCompiler::CheckForwardClasses() {
-    for (TSymbol* s = State.CurrentScope->First; s; s = s->Next)
+    for (TSymbol* s = Frame->CurrentScope->First; s; s = s->Next)
         if (TClassDef* cls = AsClass(s); cls && cls->IsForward) Error("C4271", "class not defined " + cls->Spelling);
 }
 

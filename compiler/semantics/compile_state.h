@@ -69,7 +69,6 @@ public:
     std::set<std::string> StringConstants;
 
     TCompiler* CurrentCompiler = nullptr;
-    TScope* CurrentScope = nullptr;
     TCompiler* MainCompiler = nullptr;
     TCodeItem* CurrentCodeItem = nullptr;
     int UnitCounter = 0;

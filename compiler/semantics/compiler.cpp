@@ -10,6 +10,7 @@ TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& s
       Defines{"TARVIC", "SWF", "SWF8"} {
     Reader.CodePage = state.Options.CodePage;
     Scope.Indexable = true;
+    MainFrame.CurrentScope = &Scope;
 }
 
 // Unit chains can be thousands long: release them one by one, not by recursion.
@@ -29,7 +30,7 @@ std::unique_ptr<TSourceProvider> TIDECompiler::FindUnitSource(const std::string&
 }
 
 bool TCompiler::TokenSymbolDeclaredHere() const {
-    return TokenSymbol && TokenSymbol->DeclScope == State.CurrentScope;
+    return TokenSymbol && TokenSymbol->DeclScope == Frame->CurrentScope;
 }
 
 std::string TCompiler::GeneratedName(char kind, const std::string& readable) {
@@ -44,7 +45,7 @@ TDeclPosition TCompiler::SymbolPosition() const {
 TDeclPosition TCompiler::TokenMark() const { return TDeclPosition{&FileName(), Reader.TokenLine, Reader.TokenColumn}; }
 
 TSymbol* TCompiler::Declare(std::unique_ptr<TSymbol> symbol) {
-    TScope& scope = *State.CurrentScope;
+    TScope& scope = *Frame->CurrentScope;
     scope.Push(symbol.get());
     OwnedSymbols.push_back(std::move(symbol));
     return scope.First;
@@ -60,7 +61,6 @@ void TCompiler::WriteMovie(const std::string& path) const { WriteMovieFile(path,
 TSystemUnit::TSystemUnit(TCompileState& state) : TCompiler(nullptr, state) {
     State.CurrentCompiler = this;
     UpperName = "SYSTEM";
-    State.CurrentScope = &Scope;
     TSymbol** slots[] = {&State.Types.Char, &State.Types.String, &State.Types.Integer,
                          &State.Types.Double, &State.Types.Boolean, &State.Types.Object,
                          &State.Types.Variant};

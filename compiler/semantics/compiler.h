@@ -38,7 +38,9 @@ struct TRoutineFrame {
     TMethod* Routine = nullptr;
     TClassDef* Class = nullptr;
     Bytes ExitSequence;  // what `exit` runs; empty where `exit` is refused
-    TScope* OuterScope = nullptr;        // put back when the frame closes
+    // Where names are declared and looked up from: the body's scope, or a class's, a record's
+    // or a with's inside it; the file's own scope in the frame at the bottom.
+    TScope* CurrentScope = nullptr;
     TCodeItem* OuterCodeItem = nullptr;  // continued in a new item when the frame closes
     // The declared type of the assignment whose right-hand side is being read, else null: a
     // method named there becomes a closure of that type.

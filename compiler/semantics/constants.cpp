@@ -258,7 +258,7 @@ TSymbol* TypeOfValue(const TConstantValue& v, const TBaseTypes& types) {
 }  // namespace
 
 void TCompiler::CompileConstDeclaration() {
-    auto constant = std::make_unique<TConstant>(tk::Constant, State.CurrentScope, SymbolPosition());
+    auto constant = std::make_unique<TConstant>(tk::Constant, Frame->CurrentScope, SymbolPosition());
     constant->Spelling = RawText;
     constant->MovieName = GeneratedName('c', NamePrefix + RawText);
     constant->Name = ExpectIdent();

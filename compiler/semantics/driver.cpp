@@ -5,7 +5,6 @@ namespace tarvic {
 
 void TCompiler::Compile(bool debug) {
     State.CurrentCompiler = this;
-    State.CurrentScope = &Scope;
     FirstToken();
     if (IsKeywordToken(tk::Unit)) return CompileUnitCheck();
     CompileProgramHeader();

@@ -86,7 +86,7 @@ TSymbol* FindInScope(const TScope& scope, const TName& name) {
 TFound TCompiler::Lookup(TScope* start) {
     Depth = 0;
     const TName name(Value);
-    for (TScope* scope = start ? start : State.CurrentScope; scope; scope = scope->Parent) {
+    for (TScope* scope = start ? start : Frame->CurrentScope; scope; scope = scope->Parent) {
         if (TSymbol* found = FindInScope(*scope, name)) {
             TokenSymbol = found;
             Kind = found->SymKind;

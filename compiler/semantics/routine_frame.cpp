@@ -12,9 +12,8 @@ TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* i
     Frame.Routine = c.Frame->Routine;
     Frame.Class = c.Frame->Class;
     Frame.ExitSequence = c.Frame->ExitSequence;
-    Frame.OuterScope = c.State.CurrentScope;
+    Frame.CurrentScope = scope;
     Frame.OuterCodeItem = c.State.CurrentCodeItem;
-    C.State.CurrentScope = scope;
     C.State.CurrentCodeItem = item;
     C.Frame = &Frame;
     if (TIndexRecorder* recorder = C.State.Recorder) Body = recorder->OpenBody(C.TokenMark(), scope);
@@ -35,7 +34,6 @@ TRoutineFrameGuard::~TRoutineFrameGuard() {
     // The body ends at the token after it, or at the error's.
     if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) recorder->CloseBody(Body, C.TokenMark());
     C.Frame = Frame.Enclosing;
-    C.State.CurrentScope = Frame.OuterScope;
     C.State.CurrentCodeItem = std::uncaught_exceptions() > Unwinding
                                   ? Frame.OuterCodeItem
                                   : C.State.NewCodeItem(&C, Frame.OuterCodeItem);

@@ -46,10 +46,10 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
         CompleteEarlierHeader(earlier);
         return earlier;
     }
-    auto method = std::make_unique<TMethod>(tk::Routine, State.CurrentScope, SymbolPosition());
+    auto method = std::make_unique<TMethod>(tk::Routine, Frame->CurrentScope, SymbolPosition());
     TMethod* m = method.get();
     m->IsConstructor = isConstructor;
-    m->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, State.CurrentScope, SymbolPosition());
+    m->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, Frame->CurrentScope, SymbolPosition());
     m->Prototype = m->OwnedPrototype.get();
     m->OwnerClass = owner;
     if (owner && !isConstructor) {
@@ -70,8 +70,8 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
 
     TPrototype* prototype = m->Prototype;
     prototype->NextRegister = 3;
-    m->Members.Parent = State.CurrentScope;
-    State.CurrentScope = &m->Members;
+    m->Members.Parent = Frame->CurrentScope;
+    Frame->CurrentScope = &m->Members;
     const bool externalMethod = owner && owner->IsExternal;
     if (Accept(tk::LParen)) {
         while (!Accept(tk::RParen)) {
@@ -82,7 +82,7 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
     if (!isProcedure) {
         Expect(tk::Colon);
         prototype->ResultType = ReadType();
-        auto result = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
+        auto result = std::make_unique<TVariable>(tk::Variable, Frame->CurrentScope, SymbolPosition());
         result->Name = "RESULT";
         result->Spelling = "$Result";
         result->MovieName = "$$";
@@ -94,7 +94,7 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
         prototype->Params.push_back(std::move(result));
     }
     if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
-    State.CurrentScope = m->Members.Parent;
+    Frame->CurrentScope = m->Members.Parent;
     if (owner) owner->AddMember(std::move(method));
     else Declare(std::move(method));
     return m;
@@ -160,7 +160,7 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
 
 void TCompiler::CompleteEarlierHeader(TMethod* routine) {
     ExpectText(routine->Name);
-    const TPutBack scope(State.CurrentScope, &routine->Members);
+    const TPutBack scope(Frame->CurrentScope, &routine->Members);
     CheckParameterRepeat(routine);
     if (routine->Prototype->ResultType) CheckResultRepeat(routine);
     routine->HeaderCompleted = true;

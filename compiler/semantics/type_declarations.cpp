@@ -35,7 +35,7 @@ void TCompiler::CompileTypeDeclaration() {
         break;
     default: {
         TSymbol* target = ReadType();
-        auto alias = std::make_unique<TBaseTypeAlias>(tk::BaseTypeAlias, State.CurrentScope, SymbolPosition());
+        auto alias = std::make_unique<TBaseTypeAlias>(tk::BaseTypeAlias, Frame->CurrentScope, SymbolPosition());
         alias->Name = name;
         alias->Spelling = alias->MovieName = spelling;
         alias->Target = target;
@@ -43,7 +43,7 @@ void TCompiler::CompileTypeDeclaration() {
     }
     }
     if (State.Recorder)
-        if (TSymbol* declared = FindDirect(*State.CurrentScope, name))
+        if (TSymbol* declared = FindDirect(*Frame->CurrentScope, name))
             State.Recorder->NamedAt[declared] = {namedAt, spelling};
     Expect(tk::Semicolon);
 }
@@ -67,7 +67,7 @@ TSymbol* TCompiler::ReadType() {
     case tk::Object: NextToken(); return State.Types.Object;
     case tk::Array: {
         NextToken();
-        auto* first = static_cast<TArray*>(NewAnonymous(std::make_unique<TArray>(tk::ArrayType, State.CurrentScope, SymbolPosition())));
+        auto* first = static_cast<TArray*>(NewAnonymous(std::make_unique<TArray>(tk::ArrayType, Frame->CurrentScope, SymbolPosition())));
         TArray* last = first;
         if (Accept(tk::Of)) {
             first->IsOpen = true;
@@ -78,7 +78,7 @@ TSymbol* TCompiler::ReadType() {
                 Expect(tk::DotDot);
                 last->High = ConstInteger();
                 if (!Accept(tk::Comma)) break;
-                auto* next = static_cast<TArray*>(NewAnonymous(std::make_unique<TArray>(tk::ArrayType, State.CurrentScope, SymbolPosition())));
+                auto* next = static_cast<TArray*>(NewAnonymous(std::make_unique<TArray>(tk::ArrayType, Frame->CurrentScope, SymbolPosition())));
                 last->ElementType = next;
                 last = next;
             }
@@ -92,9 +92,9 @@ TSymbol* TCompiler::ReadType() {
     }
     case tk::Record: {
         NextToken();
-        auto* record = static_cast<TRecord*>(NewAnonymous(std::make_unique<TRecord>(tk::RecordType, State.CurrentScope, SymbolPosition())));
-        record->Members.Parent = State.CurrentScope;
-        const TPutBack scope(State.CurrentScope, &record->Members);
+        auto* record = static_cast<TRecord*>(NewAnonymous(std::make_unique<TRecord>(tk::RecordType, Frame->CurrentScope, SymbolPosition())));
+        record->Members.Parent = Frame->CurrentScope;
+        const TPutBack scope(Frame->CurrentScope, &record->Members);
         Bytes fields;
         while (!IsKeywordToken(tk::End)) {
             fields += RecordFieldGroup(record);
@@ -141,7 +141,7 @@ Bytes TCompiler::RecordFieldGroup(TRecord* record) {
     std::vector<TVariable*> names;
     for (;;) {
         ++record->FieldCount;
-        auto field = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
+        auto field = std::make_unique<TVariable>(tk::Variable, Frame->CurrentScope, SymbolPosition());
         field->Owner = record;
         field->Spelling = RawText;
         field->MovieName = GeneratedName('f', RawText);
@@ -188,10 +188,10 @@ Bytes TCompiler::ArrayInitCode(TArray* type) {
 
 TSymbol* TCompiler::ReadEnumeration() {
     NextToken();  // (
-    auto* enumeration = static_cast<TSet*>(NewAnonymous(std::make_unique<TSet>(tk::EnumType, State.CurrentScope, SymbolPosition())));
+    auto* enumeration = static_cast<TSet*>(NewAnonymous(std::make_unique<TSet>(tk::EnumType, Frame->CurrentScope, SymbolPosition())));
     std::int64_t i = 0;
     for (;;) {
-        auto constant = std::make_unique<TConstant>(tk::Constant, State.CurrentScope, SymbolPosition());
+        auto constant = std::make_unique<TConstant>(tk::Constant, Frame->CurrentScope, SymbolPosition());
         constant->Spelling = RawText;
         constant->MovieName = GeneratedName('c', NamePrefix + RawText);
         constant->Name = ExpectIdent();
@@ -214,7 +214,7 @@ TSymbol* TCompiler::ReadEnumeration() {
 }
 
 TPrototype* TCompiler::CompileProceduralType(const std::string& name, bool isProcedure) {
-    auto prototype = std::make_unique<TPrototype>(tk::ProceduralType, State.CurrentScope, SymbolPosition());
+    auto prototype = std::make_unique<TPrototype>(tk::ProceduralType, Frame->CurrentScope, SymbolPosition());
     prototype->Name = name;
     auto* p = static_cast<TPrototype*>(Declare(std::move(prototype)));
     p->NextRegister = 2;

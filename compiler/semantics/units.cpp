@@ -8,7 +8,7 @@
 namespace tarvic {
 
 void TCompiler::AddUsedUnit(TCompiler& unit) {
-    auto symbol = std::make_unique<TUnit>(tk::UnitSym, State.CurrentScope, SymbolPosition());
+    auto symbol = std::make_unique<TUnit>(tk::UnitSym, Frame->CurrentScope, SymbolPosition());
     symbol->Name = unit.UpperName;
     symbol->Spelling = unit.UnitName.empty() ? unit.UpperName : unit.UnitName;
     symbol->UnitCompiler = &unit;
@@ -90,7 +90,6 @@ void TCompiler::CompileUnit(const std::string& expected) {
 void TCompiler::CompileInterface() {
     ++State.UnitCounter;
     NamePrefix = State.ObfuscateNames ? "$" + std::to_string(State.UnitCounter) : "pas_" + UnitName + "_";
-    const TPutBack scope(State.CurrentScope, &Scope);
     if (UnitState != TUnitState::Unread) Error("C3868", "Invalid unit state");
     Expect(tk::Interface);
     UnitState = TUnitState::Interface;
@@ -150,7 +149,6 @@ void TCompiler::CompileImplementation() {
     const TPutBack compiler(State.CurrentCompiler, this);
     Expect(tk::Implementation);
     UnitState = TUnitState::Implementation;
-    const TPutBack scope(State.CurrentScope, &Scope);
     if (Accept(tk::Uses)) CompileUses();
     CompileUsedImplementations();
     for (;;) {

@@ -12,10 +12,10 @@ namespace tarvic {
 Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
     std::vector<TVariable*> names;
     for (;;) {
-        auto v = std::make_unique<TVariable>(tk::Variable, State.CurrentScope, SymbolPosition());
+        auto v = std::make_unique<TVariable>(tk::Variable, Frame->CurrentScope, SymbolPosition());
         v->Owner = owner;
         v->Spelling = v->MovieName = RawText;
-        if (FindDirect(*State.CurrentScope, Value)) Error("C2375", "Duplicate symbol");
+        if (FindDirect(*Frame->CurrentScope, Value)) Error("C2375", "Duplicate symbol");
         if (TClassDef* cls = AsClass(owner); cls && !local) v->MovieName = OwnMemberName(cls);
         v->Name = ExpectIdent();
         names.push_back(static_cast<TVariable*>(Declare(std::move(v))));
