@@ -220,6 +220,7 @@ public:
 
     // Routines and classes.
     TMethod* CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor);
+    void CompileSignature(TMethod* m, TClassDef* owner, bool isProcedure);
     TParameter* CompileParameterGroup(TPrototype* prototype, TScope* scope, bool externalMethod);
     void CompleteEarlierHeader(TMethod* routine);
     void CompileInterfaceRoutine(bool isProcedure);

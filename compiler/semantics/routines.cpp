@@ -36,6 +36,34 @@ std::string TCompiler::OwnMemberName(TClassDef* cls) {
     return RawText;
 }
 
+// The parameters and the result type of a header, read in the routine's own scope.
+void TCompiler::CompileSignature(TMethod* m, TClassDef* owner, bool isProcedure) {
+    const TPutBack scope(Frame->CurrentScope, &m->Members);
+    TPrototype* prototype = m->Prototype;
+    const bool externalMethod = owner && owner->IsExternal;
+    if (Accept(tk::LParen)) {
+        while (!Accept(tk::RParen)) {
+            CompileParameterGroup(prototype, &m->Members, externalMethod);
+            if (Kind != tk::RParen) Expect(tk::Semicolon);
+        }
+    }
+    if (!isProcedure) {
+        Expect(tk::Colon);
+        prototype->ResultType = ReadType();
+        auto result = std::make_unique<TVariable>(tk::Variable, Frame->CurrentScope, SymbolPosition());
+        result->Name = "RESULT";
+        result->Spelling = "$Result";
+        result->MovieName = "$$";
+        result->Owner = m;
+        result->VarType = prototype->ResultType;
+        result->Register = prototype->NextRegister++;
+        prototype->ResultVar = result.get();
+        m->Members.Push(result.get());
+        prototype->Params.push_back(std::move(result));
+    }
+    if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
+}
+
 TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor) {
     if (owner) {
         if (FindMember(owner->Members, false)) Error("C1725", "Duplicate ident");
@@ -68,33 +96,9 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
     }
     m->Name = ExpectIdent();
 
-    TPrototype* prototype = m->Prototype;
-    prototype->NextRegister = 3;
+    m->Prototype->NextRegister = 3;
     m->Members.Parent = Frame->CurrentScope;
-    Frame->CurrentScope = &m->Members;
-    const bool externalMethod = owner && owner->IsExternal;
-    if (Accept(tk::LParen)) {
-        while (!Accept(tk::RParen)) {
-            CompileParameterGroup(prototype, &m->Members, externalMethod);
-            if (Kind != tk::RParen) Expect(tk::Semicolon);
-        }
-    }
-    if (!isProcedure) {
-        Expect(tk::Colon);
-        prototype->ResultType = ReadType();
-        auto result = std::make_unique<TVariable>(tk::Variable, Frame->CurrentScope, SymbolPosition());
-        result->Name = "RESULT";
-        result->Spelling = "$Result";
-        result->MovieName = "$$";
-        result->Owner = m;
-        result->VarType = prototype->ResultType;
-        result->Register = prototype->NextRegister++;
-        prototype->ResultVar = result.get();
-        m->Members.Push(result.get());
-        prototype->Params.push_back(std::move(result));
-    }
-    if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
-    Frame->CurrentScope = m->Members.Parent;
+    CompileSignature(m, owner, isProcedure);
     if (owner) owner->AddMember(std::move(method));
     else Declare(std::move(method));
     return m;
