@@ -262,6 +262,13 @@ TEST_F(CodeInsightTest, F12GoesToTheDeclarationInItsFileAndAltLeftComesBack) {
     Key(Qt::Key_Left, Qt::AltModifier);
     EXPECT_EQ(Active(), "Main.tvr");
     EXPECT_EQ(Caret(), std::make_pair(11, 16));
+    // Ctrl+click does the same.
+    const long call = Form->SynEdit1->positionFromLineIndex(11, 4);
+    const QPoint at(static_cast<int>(Form->SynEdit1->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0, call)),
+                    static_cast<int>(Form->SynEdit1->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0, call)) + 3);
+    QTest::mouseClick(Form->SynEdit1->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    EXPECT_EQ(Caret(), std::make_pair(4, 10));
+    Key(Qt::Key_Left, Qt::AltModifier);
     // The player's unit too, and hovering shows the declaration.
     EXPECT_EQ(Form->Insight->DeclarationText(Form->SynEdit1->positionFromLineIndex(2, 15)),
               "TSquare = class(TShape) — Shapes.pas (10)");
