@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Editing as in other editors: the first tab shows in the empty window; with the automatic
-# refresh on, opening a program writes no movie; undo survives a switch to another tab and back.
+# refresh on, opening a program writes no movie until it is edited; undo survives a switch to
+# another tab and back.
 source "$(dirname "$0")/harness.sh"
 TARVIC2=$1
 e2e_start_display
@@ -61,4 +62,12 @@ e2e_key ctrl+s
 e2e_until 10 grep -q "kept" "$src/B.pas" || e2e_fail "B.pas was not saved"
 [[ $(head -1 "$src/B.pas") == "{kept}unit B;" ]] || e2e_fail "undo after the tab switch: $(head -1 "$src/B.pas")"
 [[ ! -e $src/A.swf ]] || e2e_fail "editing B wrote A's movie"
+
+# An edit of A is what refreshes it: its movie is written and the preview shows.
+e2e_key ctrl+Tab
+e2e_until 10 xdotool search --onlyvisible --name "A.tvr\]" >/dev/null || e2e_fail "Ctrl+Tab did not go to A.tvr"
+e2e_key End
+e2e_type " "
+e2e_wait_file "$src/A.swf"
+e2e_wait_window "^Preview$" >/dev/null
 echo PASS
