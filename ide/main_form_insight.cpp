@@ -24,7 +24,8 @@ void TMainForm::CreateInsight(QBoxLayout* page) {
     Insight = new TCodeInsight(SynEdit1, cbOutline);
     Insight->FileName = [this] { return FileName; };
     Insight->Open = [this](const QString& file) {
-        OpenFile(file);
+        // A file gone or unreadable since the check says so, as opening it would.
+        Guarded([&] { OpenFile(file); });
         return FileName == file;
     };
     Insight->ShowError = [this](const QString& message) {

@@ -286,6 +286,20 @@ TEST_F(CodeInsightTest, F12GoesToTheDeclarationInItsFileAndAltLeftComesBack) {
     EXPECT_TRUE(Form->SynEdit1->text(Caret().first).contains("_root: MovieClip"));
 }
 
+TEST_F(CodeInsightTest, F12ToAFileGoneSinceTheCheckSaysSoAndStaysPut) {
+    Form->OpenFile(Write("Main.tvr", MainProgram));
+    Write("Shapes.pas", ShapesUnit);
+    Check();
+    QFile::remove(Path("Shapes.pas"));
+    CaretAt(11, 16);
+    Key(Qt::Key_F12);
+    EXPECT_EQ(Active(), "Main.tvr");
+    EXPECT_EQ(Caret(), std::make_pair(11, 16));
+    EXPECT_EQ(Form->Errors.size() + Form->Messages.size(), 1);
+    Key(Qt::Key_Left, Qt::AltModifier);  // nothing to go back to
+    EXPECT_EQ(Caret(), std::make_pair(11, 16));
+}
+
 TEST_F(CodeInsightTest, TheOutlineListsRoutinesAndClassesAndMovesTheCaret) {
     Form->OpenFile(Write("Shapes.pas", ShapesUnit));
     Check();
