@@ -48,7 +48,12 @@ void TCheckRunner::Start() {
     request->WantIndex = true;
     WorkerGeneration = generation;
     Worker = std::thread([this, request = std::move(*request), generation] {
-        auto outcome = std::make_shared<const TCompileOutcome>(Compile(request));
+        std::shared_ptr<const TCompileOutcome> outcome;
+        try {
+            outcome = std::make_shared<const TCompileOutcome>(Compile(request));
+        } catch (...) {
+            // Out of memory for the outcome: this check shows nothing, the next one may.
+        }
         // Back on the window's thread; dropped if the runner is gone by then.
         QMetaObject::invokeMethod(this, [this, outcome, generation] { Finished(outcome, generation); },
                                   Qt::QueuedConnection);
@@ -58,12 +63,12 @@ void TCheckRunner::Start() {
 void TCheckRunner::Finished(std::shared_ptr<const TCompileOutcome> outcome, quint64 generation) {
     // A check WaitIdle already waited for may have been followed by another one.
     if (generation == WorkerGeneration && Worker.joinable()) Worker.join();
-    if (outcome->Error.Code == "C3959") {
+    if (outcome && outcome->Error.Code == "C3959") {
         // Refused because a compile of another caller ran: again after a pause.
         Pause.start(PauseMs);
         return;
     }
-    emit Checked(outcome, generation);
+    if (outcome) emit Checked(outcome, generation);
     if (Due && !Worker.joinable()) Start();
 }
 
