@@ -27,6 +27,9 @@ struct TMovieSettings {
     std::uint32_t BackgroundColor = 0xFFFFFF;
 };
 
+// The largest stage the player shows, in pixels; the frame RECT takes as many bits as it needs.
+inline constexpr int MaxFrameDimension = 2880;
+
 // The code page from which double-quoted string pieces are converted to UTF-8.
 enum class TCodePage { Utf8, Windows1252 };
 

@@ -9,9 +9,6 @@
 
 namespace tarvic {
 
-// The largest stage the player shows, in pixels; the frame RECT takes as many bits as it needs.
-inline constexpr int MaxFrameDimension = 2880;
-
 // The length field of the file header has 32 bits.
 inline constexpr std::uint64_t MaxMovieLength = 0xFFFFFFFFu;
 

@@ -6,9 +6,10 @@
 namespace tarvic {
 
 TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state)
-    : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
-      Defines{"TARVIC", "SWF", "SWF8"} {
+    : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E) {
     Reader.CodePage = state.Options.CodePage;
+    Settings = &state.Movie.Settings;
+    Switches = this;
     Scope.Indexable = true;
     MainFrame.CurrentScope = &Scope;
 }

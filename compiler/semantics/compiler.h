@@ -20,9 +20,6 @@ namespace tarvic {
 // being compiled sees its interface and is not compiled again.
 enum class TUnitState : std::uint8_t { Unread, Interface, Implementation, Compiled };
 
-// The branches of an open conditional block: the first one, or its ELSE.
-enum class TIfBranch : std::uint8_t { Then, Else };
-
 // What a name lookup found: the symbol and its kind, or no symbol and the token's own kind.
 struct TFound {
     TSymbol* Symbol = nullptr;
@@ -55,12 +52,11 @@ struct TRoutineFrame {
     TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
 };
 
-class TCompiler : public TParser {
+class TCompiler : public TParser, private TSwitchSink {
 public:
     TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state);
     ~TCompiler() override;
 
-    void NextToken() override;
     // A provider for a unit's file from the environment's open files, or nothing.
     virtual std::unique_ptr<TSourceProvider> FindUnitSource(const std::string& fileName);
 
@@ -98,8 +94,6 @@ public:
     std::uint8_t LoadOp;
     std::string NamePrefix;
     int NameCounter = 0;
-    std::vector<std::string> Defines;
-    std::vector<TIfBranch> IfStack;
     std::string UnitName;
     std::string UpperName;
     TSymbol* InterfaceSymbols = nullptr;
@@ -107,14 +101,8 @@ public:
     TScope Scope;
 
 
-    // Switches.
-    void RunSwitch();
-    std::string SwitchName();
-    void SkipToSwitchEnd();
-    void NumericSwitch(const std::string& name);
-    void IfSwitch(bool ifdef);
-    void ElseSwitch();
-    std::string SkipBranch(bool elseEnds, std::string_view elseCode);
+    // The switches of media and exports, which the scanner hands on.
+    void MediaSwitch(const std::string& name) override;
     void PictureSwitch(bool jpeg);
     void FontSwitch();
     void CharacterSwitch(const std::string& name);

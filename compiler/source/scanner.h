@@ -6,14 +6,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "compiler/compile.h"  // TMovieSettings
 #include "compiler/source/reader.h"
 #include "compiler/source/tokens.h"
 
 namespace tarvic {
 
+// The branches of an open conditional block: the first one, or its ELSE.
+enum class TIfBranch : std::uint8_t { Then, Else };
+
+// Who takes the switches of media and exports that the scanner meets, each with the token
+// after its name current; the scanner reads the others itself.
+class TSwitchSink {
+public:
+    virtual void MediaSwitch(const std::string& name) = 0;
+
+protected:
+    ~TSwitchSink() = default;
+};
+
 // The scanner reads its file through the reader it owns; its users see the current token
-// (its kind, text and value, its place) and raise errors there.
+// (its kind, text and value, its place) and raise errors there. It reads the switches too:
+// conditional compilation, and the stage's settings into Settings; the media switches go on
+// to Switches.
 class TParser {
 public:
     explicit TParser(std::unique_ptr<TSourceProvider> provider) : Reader(std::move(provider)) {}
@@ -22,15 +39,22 @@ public:
     TParser& operator=(const TParser&) = delete;
 
     void Scan();
-    // Scans up to the next token that is not a comment.
-    virtual void NextToken() {
+    // Scans up to the next token that is neither a comment nor a switch, nor in a branch of
+    // conditional compilation that is left out.
+    void NextToken() {
         for (;;) {
             Scan();
-            if (Kind != tk::LineComment && Kind != tk::BraceComment && Kind != tk::ParenComment)
-                return;
-            SkipComment();
+            if (Kind == tk::LineComment || Kind == tk::BraceComment || Kind == tk::ParenComment) {
+                SkipComment();
+                continue;
+            }
+            if (Kind != tk::Switch) return;
+            RunSwitch();
+            if (Kind != tk::BraceCommentEnd) Error("P0702", "Unexpected token drop");
         }
     }
+    // Scans up to the `}` that ends the current switch.
+    void SkipToSwitchEnd();
 
     TTokenKind Classify(std::initializer_list<TTokenKind> keywords);
     bool Accept(TTokenKind kind) {
@@ -72,6 +96,12 @@ public:
     std::string& Value = Reader.Value;
     int Depth = 0;  // with scopes passed by the last name lookup
 
+    // The names defined for conditional compilation, and the blocks open around the token.
+    std::vector<std::string> Defines{"TARVIC", "SWF", "SWF8"};
+    std::vector<TIfBranch> IfStack;
+    TMovieSettings* Settings = nullptr;  // where the stage's switches go; none: they are checked only
+    TSwitchSink* Switches = nullptr;     // none: a media switch is unknown
+
 protected:
     // Skips the comment whose opening token was just scanned; its text is dropped, and
     // RawText holds only part of it until the next Scan.
@@ -80,6 +110,12 @@ protected:
     virtual bool TokenSymbolDeclaredHere() const { return false; }
 
 private:
+    void RunSwitch();
+    std::string SwitchName();
+    void NumericSwitch(const std::string& name);
+    void IfSwitch(bool ifdef);
+    void ElseSwitch();
+    std::string SkipBranch(bool elseEnds, std::string_view elseCode);
     void SkipCommentBody();
     void SkipBlanks();
     void ScanString();

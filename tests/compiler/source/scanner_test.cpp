@@ -89,8 +89,9 @@ TEST(Scanner, TokenKindsAndValues) {
           {BraceCommentEnd, "}"}}},
         {"< >a:b", {{Less, "<"}, {Greater, ">"}, {Ident, "A"}, {Colon, ":"}, {Ident, "B"}}},
         {"end.", {{Ident, "END"}, {Dot, "."}}},
-        // The parser leaves switches to the compiler.
-        {"{$X}", {{Switch, "{$"}, {Ident, "X"}, {BraceCommentEnd, "}"}}},
+        // Conditional compilation is the scanner's: the text left out gives no token.
+        {"{$IFDEF SWF}a{$ELSE}b{$ENDIF}c", {{Ident, "A"}, {Ident, "C"}}},
+        {"{$DEFINE X}{$UNDEF SWF}{$IFNDEF X}a{$ENDIF}{$IFDEF SWF}b{$ELSE}c{$ENDIF}d", {{Ident, "C"}, {Ident, "D"}}},
         // Numbers.
         {"123", {{Integer, "123"}}},
         {"1..5", {{Integer, "1"}, {DotDot, ".."}, {Integer, "5"}}},
@@ -236,6 +237,39 @@ TEST(Scanner, ErrorsAndTheirPositions) {
         } catch (const CompilerException& e) {
             EXPECT_TRUE(test::StopsAt(e, error));
         }
+    }
+}
+
+// The stage's switches go to the scanner's settings; a media switch goes on to its sink with
+// the token after the switch's name current, and is unknown without one.
+TEST(Scanner, SwitchesGoToTheSettingsAndTheSink) {
+    struct TSink final : TSwitchSink {
+        TParser* P = nullptr;
+        std::vector<std::string> Seen;
+        void MediaSwitch(const std::string& name) override {
+            Seen.push_back(name + " " + P->Value);
+            P->SkipToSwitchEnd();
+        }
+    };
+    auto p = ParserOver("{$FRAME_WIDTH 640}{$BITMAP 'a.png'} x {$FRAME_RATE $18}{$LINK y} z");
+    TMovieSettings settings;
+    TSink sink;
+    sink.P = p.get();
+    p->Settings = &settings;
+    p->Switches = &sink;
+    std::vector<std::string> names;
+    ForEachToken(*p, [&] { names.push_back(p->Value); });
+    EXPECT_EQ(names, (std::vector<std::string>{"X", "Z"}));
+    EXPECT_EQ(sink.Seen, (std::vector<std::string>{"BITMAP a.png", "LINK Y"}));
+    EXPECT_EQ(settings.FrameWidth, 640);
+    EXPECT_EQ(settings.FrameRate, 0x18);
+
+    auto alone = ParserOver("  {$BITMAP 'a.png'}");
+    try {
+        alone->NextToken();
+        ADD_FAILURE() << "no error";
+    } catch (const CompilerException& e) {
+        EXPECT_TRUE(test::StopsAt(e, {"media switch without a sink", "  {$BITMAP 'a.png'}", "C0956", "Unknown switch BITMAP", 1, 3, "f.pas"}));
     }
 }
 
