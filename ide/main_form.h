@@ -122,7 +122,7 @@ public:
     void SetCheckAsYouType(bool on);
     std::optional<TCompileRequest> CheckRequest();
     void CheckDone(const TCompileOutcome& outcome, quint64 generation);
-    void WaitForChecks();
+    void WaitForChecks() const;
     QString SourceLine(const QString& file, int line) const;
     TCodeInsight* Insight = nullptr;
     TCheckRunner* Checker = nullptr;

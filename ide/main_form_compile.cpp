@@ -51,6 +51,9 @@ void TMainForm::ShowPane(QWidget* pane) {
 }
 
 TCompileCall TMainForm::MakeCompileCall(bool run, bool debug, bool obfuscate) const {
+    // Every compile of the window is made here, right before it runs; the compiler runs one
+    // compile at a time, so a running check ends first.
+    WaitForChecks();
     TCompileCall call;
     call.FileName = FileName;
     call.Text = EditorBytes(SynEdit1->text());
@@ -70,7 +73,6 @@ void TMainForm::mnuCompileClick(QAction* command) {
 
 std::optional<TCompileStatus> TMainForm::CompileCommand(bool run, bool debug, bool show) {
     std::optional<TCompileStatus> status;
-    WaitForChecks();  // the compiler runs one compile at a time: a running check ends first
     if (!FileName.isEmpty() && CurrentFile) {
         ClearErrorMark();
         Warnings.clear();
@@ -195,7 +197,6 @@ void TMainForm::ApplicationIdle() {
     }
     RefreshPending = false;
     RefreshError.clear();
-    WaitForChecks();
     ClearErrorMark();
     TWarnings warnings;
     const TCompileOutcome outcome = CompileInEnvironment(MakeCompileCall(true, false, false), warnings);

@@ -63,7 +63,7 @@ void TMainForm::InsightTabShown() {
     if (CurrentFile) Checker->TextChanged();
 }
 
-void TMainForm::WaitForChecks() {
+void TMainForm::WaitForChecks() const {
     if (Checker) Checker->WaitIdle();
 }
 
