@@ -13,6 +13,7 @@
 #include "compiler/semantics/expression.h"
 #include "compiler/semantics/compile_state.h"
 #include "compiler/source/scanner.h"
+#include "compiler/switches/media_switches.h"
 
 namespace tarvic {
 
@@ -52,7 +53,7 @@ struct TRoutineFrame {
     TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
 };
 
-class TCompiler : public TParser, private TSwitchSink {
+class TCompiler : public TParser {
 public:
     TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state);
     ~TCompiler() override;
@@ -102,15 +103,7 @@ public:
 
 
     // The switches of media and exports, which the scanner hands on.
-    void MediaSwitch(const std::string& name) override;
-    void PictureSwitch(bool jpeg);
-    void FontSwitch();
-    void CharacterSwitch(const std::string& name);
-    // Reads a media file named by a switch: as written, or beside the program.
-    Bytes ReadMediaFile(const std::string& name);
-    std::uint16_t NextCharacterId();
-    void AddExport(std::uint16_t id, const std::string& name);
-    void RefuseZeroByte(const std::string& name);
+    TMediaSwitches MediaSwitches;
 
     // Names and scopes.
     // Also marks the current token with what it names, for the checks that read it later.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "compiler/movie/media_tags.h"
-#include "compiler/semantics/compiler.h"
-#include "compiler/semantics/errors_at.h"
+#include "compiler/switches/errors_at.h"
+#include "compiler/switches/media_switches.h"
 
 namespace tarvic {
 
@@ -47,7 +47,7 @@ struct TSwitchArgument {
 // Reads one argument per letter of format (s string, i integer), either named
 // (`name="v" depth="2" ...`, keywords in order) or positional (`v 2 ...`). The form is
 // named when `=` directly follows the first token. Leaves the token after the last argument.
-std::vector<TSwitchArgument> ReadSwitchArguments(TCompiler& c, std::string_view format,
+std::vector<TSwitchArgument> ReadSwitchArguments(TParser& c, std::string_view format,
                                                  const std::vector<std::string>& keywords) {
     const bool named = c.Reader.CurChar == '=';
     std::vector<TSwitchArgument> values;
@@ -75,66 +75,66 @@ std::vector<TSwitchArgument> ReadSwitchArguments(TCompiler& c, std::string_view 
 
 }  // namespace
 
-void TCompiler::CharacterSwitch(const std::string& name) {
+void TMediaSwitches::CharacterSwitch(const std::string& name) {
     if (name == "VIDEO") {
         const std::vector<std::string> keywords{"NAME", "DEPTH", "LEFT", "TOP", "WIDTH", "HEIGHT"};
-        const std::vector<TSwitchArgument> args = ReadSwitchArguments(*this, "siiiii", keywords);
+        const std::vector<TSwitchArgument> args = ReadSwitchArguments(P, "siiiii", keywords);
         // Depth and size are 16-bit fields; the position must fit the matrix.
         std::int64_t n[6] = {};
         for (std::size_t i = 1; i < 6; ++i) {
             n[i] = *SwitchInteger(args[i].Text);
             const bool position = i == 2 || i == 3;
             if (position ? !FitsMatrix(n[i]) : n[i] < 0 || n[i] > 65535)
-                ErrorAt("C7805", "Value out of range for " + keywords[i], args[i].At);
+                TParser::ErrorAt("C7805", "Value out of range for " + keywords[i], args[i].At);
         }
         if (args[0].Text.find('\0') != std::string::npos)
-            ErrorAt("C7002", "A string of the movie cannot hold the character #0", args[0].At);
+            TParser::ErrorAt("C7002", "A string of the movie cannot hold the character #0", args[0].At);
         const std::uint16_t id = NextCharacterId();
-        State.Movie.MovieDefinitions += MakeVideoStreamTag(id, n[4], n[5]);
-        State.Movie.MovieDefinitions += MakeVideoPlaceTag(n[1], id, n[2], n[3], args[0].Text);
+        Movie.MovieDefinitions += MakeVideoStreamTag(id, n[4], n[5]);
+        Movie.MovieDefinitions += MakeVideoPlaceTag(n[1], id, n[2], n[3], args[0].Text);
         return;
     }
     if (name == "SHAPE") {
-        if (Kind != tk::Ident) Error("P0702", "Unexpected token drop");
-        const std::string exportName = RawText;
-        Scan();
-        if (Kind != tk::String) Error("P0702", "Unexpected token drop");
-        Bytes file = ReadMediaFile(Value);
-        CheckTagFile(file, Value, true, TErrorsAt(TokenPosition()));
+        if (P.Kind != tk::Ident) P.Error("P0702", "Unexpected token drop");
+        const std::string exportName = P.RawText;
+        P.Scan();
+        if (P.Kind != tk::String) P.Error("P0702", "Unexpected token drop");
+        Bytes file = ReadMediaFile(P.Value);
+        CheckTagFile(file, P.Value, true, TErrorsAt(P.TokenPosition()));
         const std::uint16_t shapeId = NextCharacterId();
         PatchCharacterId(file, shapeId);
         const std::uint16_t spriteId = NextCharacterId();
-        State.Movie.MovieDefinitions += file + MakeShapeSpriteTag(shapeId);
+        Movie.MovieDefinitions += file + MakeShapeSpriteTag(shapeId);
         AddExport(spriteId, exportName);
-        Scan();
+        P.Scan();
         return;
     }
     if (name == "LINK" || name == "L") {
-        if (Kind != tk::String) Error("C1000", "File name expected");
-        const std::string fileName = Value;
-        const TErrorsAt atFileName(TokenPosition());
+        if (P.Kind != tk::String) P.Error("C1000", "File name expected");
+        const std::string fileName = P.Value;
+        const TErrorsAt atFileName(P.TokenPosition());
         Bytes file = ReadMediaFile(fileName);
-        Scan();
-        const bool exported = Kind == tk::String;
+        P.Scan();
+        const bool exported = P.Kind == tk::String;
         CheckTagFile(file, fileName, exported, atFileName);
         if (exported) {
             const std::uint16_t id = NextCharacterId();
             PatchCharacterId(file, id);
-            AddExport(id, Value);
-            Scan();
+            AddExport(id, P.Value);
+            P.Scan();
         }
-        State.Movie.MovieDefinitions += file;
+        Movie.MovieDefinitions += file;
         return;
     }
     // EXPORT
-    if (Kind != tk::Integer) Error("C1018", "ID expected");
-    const std::int32_t id = ParseInteger(Value);
-    if (id < 0 || id > 65535) Error("C7804", "Character id above 65535");
-    Scan();
-    if (Kind != tk::String) Error("C1022", "Export name expected");
+    if (P.Kind != tk::Integer) P.Error("C1018", "ID expected");
+    const std::int32_t id = P.ParseInteger(P.Value);
+    if (id < 0 || id > 65535) P.Error("C7804", "Character id above 65535");
+    P.Scan();
+    if (P.Kind != tk::String) P.Error("C1022", "Export name expected");
     NextCharacterId();
-    AddExport(static_cast<std::uint16_t>(id), Value);
-    Scan();
+    AddExport(static_cast<std::uint16_t>(id), P.Value);
+    P.Scan();
 }
 
 }  // namespace tarvic

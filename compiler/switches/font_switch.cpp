@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "compiler/movie/fonts.h"
-#include "compiler/semantics/compiler.h"
-#include "compiler/semantics/errors_at.h"
+#include "compiler/switches/errors_at.h"
+#include "compiler/switches/media_switches.h"
 
 namespace tarvic {
 
@@ -45,42 +45,42 @@ private:
 
 }  // namespace
 
-void TCompiler::FontSwitch() {
-    const std::string exportName = Kind == tk::String ? Value : RawText;
-    Scan();
-    if (Kind != tk::String) Error("P0702", "Unexpected token drop");
-    const std::string face = ToUtf8(Value, State.Options.CodePage);
-    Scan();
+void TMediaSwitches::FontSwitch() {
+    const std::string exportName = P.Kind == tk::String ? P.Value : P.RawText;
+    P.Scan();
+    if (P.Kind != tk::String) P.Error("P0702", "Unexpected token drop");
+    const std::string face = ToUtf8(P.Value, CodePage);
+    P.Scan();
 
     TFontStyles styles;
-    if (Kind == tk::LBracket) {
-        Scan();
-        while (Kind != tk::RBracket) {
-            if (Kind == tk::Ident && Value == "BOLD") styles.Bold = true;
-            else if (Kind == tk::Ident && Value == "ITALIC") styles.Italic = true;
-            else Error("C0957", "Unknow font style");
-            Scan();
-            if (Kind == tk::Comma) Scan();
-            else if (Kind != tk::RBracket) Error("P0702", "Unexpected token drop");
+    if (P.Kind == tk::LBracket) {
+        P.Scan();
+        while (P.Kind != tk::RBracket) {
+            if (P.Kind == tk::Ident && P.Value == "BOLD") styles.Bold = true;
+            else if (P.Kind == tk::Ident && P.Value == "ITALIC") styles.Italic = true;
+            else P.Error("C0957", "Unknow font style");
+            P.Scan();
+            if (P.Kind == tk::Comma) P.Scan();
+            else if (P.Kind != tk::RBracket) P.Error("P0702", "Unexpected token drop");
         }
-        Scan();
+        P.Scan();
     }
 
     TCharacterSet list;
-    if (Kind == tk::String) {
-        list.Append(DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
-        Scan();
-        while (Kind == tk::DotDot) {
-            Scan();
-            if (Kind != tk::String) Error("C0961", "String expected");
-            list.JoinRange(DecodeCharacters(Value, State.Options.CodePage, TErrorsAt(TokenPosition())));
-            Scan();
+    if (P.Kind == tk::String) {
+        list.Append(DecodeCharacters(P.Value, CodePage, TErrorsAt(P.TokenPosition())));
+        P.Scan();
+        while (P.Kind == tk::DotDot) {
+            P.Scan();
+            if (P.Kind != tk::String) P.Error("C0961", "String expected");
+            list.JoinRange(DecodeCharacters(P.Value, CodePage, TErrorsAt(P.TokenPosition())));
+            P.Scan();
         }
     }
     const std::u32string characters = list.Codes();
 
     const std::uint16_t id = NextCharacterId();
-    State.Movie.MovieDefinitions += MakeFontTag(id, face, styles, characters);
+    Movie.MovieDefinitions += MakeFontTag(id, face, styles, characters);
     AddExport(id, exportName);
 }
 
