@@ -28,18 +28,6 @@ int HighestRegister(const TPrototype* p) {
 
 }  // namespace
 
-bool TCompiler::HasExternalAncestor(const TClassDef* cls) const {
-    for (const TClassDef* c = cls; c; c = c->ParentClass)
-        if (c->IsExternal) return true;
-    return false;
-}
-
-bool TCompiler::IsFactoryClass(const TClassDef* cls) const {
-    for (const TClassDef* c = cls; c; c = c->ParentClass)
-        if (c->IsExternal && c->Constructor && !c->Constructor->AliasName.empty()) return true;
-    return false;
-}
-
 TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
     TMethod* parent = NearestConstructor(cls->ParentClass);
     if (!parent && HasExternalAncestor(cls)) Error("C3415", "TObject constructor " + cls->Spelling);

@@ -25,6 +25,18 @@ void AddSelfReference(TClassDef* cls) {
 
 }  // namespace
 
+bool TCompiler::HasExternalAncestor(const TClassDef* cls) const {
+    for (const TClassDef* c = cls; c; c = c->ParentClass)
+        if (c->IsExternal) return true;
+    return false;
+}
+
+bool TCompiler::IsFactoryClass(const TClassDef* cls) const {
+    for (const TClassDef* c = cls; c; c = c->ParentClass)
+        if (c->IsExternal && c->Constructor && !c->Constructor->AliasName.empty()) return true;
+    return false;
+}
+
 void TCompiler::CompileTypeDeclarationClass(const std::string& spelling, const std::string& name, bool external) {
     if (external) CompileExternalClass(spelling, name);
     else CompileUserClass(spelling, name);

@@ -27,6 +27,20 @@ bool AssignableTo(const TCompiler& c, const TExpression& e, TSymbol* type) {
     return c.IsNumeric(e.DataType) && c.IsNumeric(type);
 }
 
+// The name a repeated parameter list writes for a type: its name, or array of and the
+// element's name for an open array; empty when the type has no name to repeat.
+bool ExpectTypeName(TCompiler& c, TSymbol* type) {
+    if (TArray* array = AsArray(type)) {
+        if (!array->IsOpen) return false;
+        c.Expect(tk::Array);
+        c.Expect(tk::Of);
+        return ExpectTypeName(c, array->ElementType);
+    }
+    if (!type || type->Name.empty()) return false;
+    c.ExpectText(type->Name);
+    return true;
+}
+
 }  // namespace
 
 std::string TCompiler::OwnMemberName(TClassDef* cls) {
@@ -160,6 +174,41 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
     }
     if (prototype->NextRegister > MaxRegister) Error("C7018", "Too many parameters and variables");
     return names.back();
+}
+
+void TCompiler::CheckParameterRepeat(TMethod* routine) {
+    const std::vector<TParameter*> params = routine->Prototype->ParamsInOrder();
+    if (params.empty()) {
+        if (Accept(tk::LParen)) Expect(tk::RParen);
+        return;
+    }
+    Expect(tk::LParen);
+    for (std::size_t i = 0; i < params.size();) {
+        TParameter* first = params[i];
+        if (first->IsConst) Expect(tk::Const);
+        else if (first->VarIndex > 0) Expect(tk::Var);
+        for (;;) {
+            ExpectText(params[i]->Name);
+            const bool groupGoesOn = i + 1 < params.size() && params[i + 1]->Group == first->Group;
+            ++i;
+            if (Kind == tk::Comma) {
+                if (!groupGoesOn) Error("C5135", "Invalid declaration");
+                NextToken();
+                continue;
+            }
+            if (groupGoesOn) Error("C5135", "Invalid declaration");
+            break;
+        }
+        Expect(tk::Colon);
+        if (!ExpectTypeName(*this, first->ParamType)) Error("C3348", "Kind ?");
+        if (i < params.size()) Expect(tk::Semicolon);
+    }
+    Expect(tk::RParen);
+}
+
+void TCompiler::CheckResultRepeat(TMethod* routine) {
+    Expect(tk::Colon);
+    ExpectText(routine->Prototype->ResultType->Name);
 }
 
 void TCompiler::CompleteEarlierHeader(TMethod* routine) {
