@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "compiler/codegen/code_generation.h"
 #include "compiler/semantics/compiler.h"
 #include "compiler/semantics/index_build.h"
 #include "compiler/semantics/index_recorder.h"
@@ -89,7 +90,7 @@ TCompileOutcome CompileRequest(const TCompileRequest& request, std::string* spen
     std::unique_ptr<TCompileState> state;
     std::unique_ptr<TIndexRecorder> recorder;
     try {
-        state = std::make_unique<TCompileState>(request.Options, out.Warnings, request.Obfuscate);
+        state = std::make_unique<TCompileState>(request.Options, out.Warnings, request.Obfuscate, CodeGeneration());
         if (request.WantIndex) {
             recorder = std::make_unique<TIndexRecorder>();
             state->Recorder = recorder.get();

@@ -193,7 +193,7 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
                 // The pool takes the method's movie name, then its member name, then the object's.
                 const Bytes value = State.Pool.GetVariableCode(method->MovieName);
                 const Bytes name = PushString(method->MemberName);
-                cls->InitCode += Joined({ImplicitObjectCode(), name, value}) + Op(StoreOp);
+                cls->InitCode += Joined({State.CodeGen.ImplicitObjectCode(*this), name, value}) + Op(StoreOp);
             } else {
                 cls->PrototypeCode = "methods";
             }
@@ -229,7 +229,7 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
     NextToken();
     Frame->Class = savedClass;
     if (!cls->Constructor && (!cls->InitCode.empty() || !cls->PrototypeCode.empty())) {
-        GenerateConstructor(cls);
+        State.CodeGen.GenerateConstructor(*this, cls);
     } else if (!cls->Constructor) {
         bool anyConstructor = false;
         bool allUser = true;
@@ -237,7 +237,7 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
             anyConstructor = anyConstructor || c->Constructor;
             allUser = allUser && c->IsUserClass;
         }
-        if (allUser && !anyConstructor) DefaultConstructor(cls);
+        if (allUser && !anyConstructor) State.CodeGen.DefaultConstructor(*this, cls);
     }
     static_cast<TReference*>(cls->SelfRef)->IsComplete = true;
 }

@@ -4,8 +4,9 @@
 
 namespace tarvic {
 
-TCompileState::TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate)
-    : Options(options), Warnings(warnings), ObfuscateNames(obfuscate) {
+TCompileState::TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate,
+                             const TCodeGenerator& codeGen)
+    : Options(options), Warnings(warnings), ObfuscateNames(obfuscate), CodeGen(codeGen) {
     Pool.RaiseError = [this](std::string_view code, const std::string& message) {
         Error(code, message);
     };

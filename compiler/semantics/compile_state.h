@@ -18,6 +18,7 @@ namespace tarvic {
 class TCompiler;
 class TSystemUnit;
 class TIndexRecorder;
+class TCodeGenerator;
 
 // A file the compile read: the program, a unit or a media file.
 struct TCompileFile {
@@ -41,7 +42,7 @@ inline constexpr int MaxUnitDepth = 2000;
 
 class TCompileState {
 public:
-    TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate);
+    TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate, const TCodeGenerator& codeGen);
     ~TCompileState();
     TCompileState(const TCompileState&) = delete;
     TCompileState& operator=(const TCompileState&) = delete;
@@ -62,6 +63,7 @@ public:
     const TCompileOptions& Options;
     TWarnings& Warnings;
     const bool ObfuscateNames;
+    const TCodeGenerator& CodeGen;  // the layer above the front end, given by the driver
     std::string SourceFolder;  // with a trailing '/'
     std::string ProgramName;   // as the program's header writes it
     // Every string value the code of the compile pushes as a literal or a constant: what the

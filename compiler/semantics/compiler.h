@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/actions/action_writer.h"
+#include "compiler/semantics/code_generator.h"
 #include "compiler/semantics/expression.h"
 #include "compiler/semantics/compile_state.h"
 #include "compiler/source/scanner.h"

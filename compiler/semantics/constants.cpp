@@ -295,9 +295,9 @@ Bytes TCompiler::CompileArrayItems(TArray* type) {
         TSymbol* element = ResolveAlias(type->ElementType);
         Bytes item;
         if (TArray* nested = AsArray(element)) item = CompileArrayItems(nested);
-        else if (element == State.Types.Integer) item = ExpectInteger();
-        else if (element == State.Types.Double) item = ExpectNumber();
-        else if (element == State.Types.String) item = ExpectString();
+        else if (element == State.Types.Integer) item = State.CodeGen.ExpectInteger(*this, "C2513");
+        else if (element == State.Types.Double) item = State.CodeGen.ExpectNumber(*this);
+        else if (element == State.Types.String) item = State.CodeGen.ExpectString(*this);
         else Error("C2559", "Const of type " + (element ? element->Name : std::string()));
         items.insert(0, item);
         ++count;

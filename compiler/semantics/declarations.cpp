@@ -58,14 +58,14 @@ void TCompiler::CompileDeclarations() {
             section = kind;
             NextToken();
             const TFound cls = Kind == tk::Ident || IsSymbolKind(Kind) ? Lookup() : TFound{nullptr, Kind};
-            if (cls.Kind == tk::ClassSym) CompileMethodBody(static_cast<TClassDef*>(cls.Symbol), isProcedure);
-            else CompileRoutine(isProcedure);
+            if (cls.Kind == tk::ClassSym) State.CodeGen.CompileMethodBody(*this, static_cast<TClassDef*>(cls.Symbol), isProcedure);
+            else State.CodeGen.CompileRoutine(*this, isProcedure);
             break;
         }
         case tk::Constructor:
             section = kind;
             NextToken();
-            CompileConstructorBody();
+            State.CodeGen.CompileConstructorBody(*this);
             break;
         case tk::ClassSym: {
             auto* cls = static_cast<TClassDef*>(found.Symbol);

@@ -63,7 +63,7 @@ void TCompiler::CompileProgramHeader() {
 
 void TCompiler::CompileMainBody() {
     while (!IsKeywordToken(tk::End)) {
-        State.CurrentCodeItem->Code += CompileStatement();
+        State.CurrentCodeItem->Code += State.CodeGen.CompileStatement(*this);
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
     Expect(tk::End);

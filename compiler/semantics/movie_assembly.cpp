@@ -10,7 +10,7 @@ Bytes TCompiler::KeptCode() {
     std::size_t size = 0;
     for (const auto& item : State.CodeItems) {
         if (!item->Marked && !keepAll) continue;
-        if (item->OwnerClass) item->Code = CompleteClassCode(item->OwnerClass);
+        if (item->OwnerClass) item->Code = State.CodeGen.CompleteClassCode(*this, item->OwnerClass);
         size += item->Code.size();
     }
     // Room for the movie's tags, which assembly puts around the code in this buffer.

@@ -158,7 +158,7 @@ TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scop
     Bytes defaultCode;
     if (Accept(tk::Equal)) {
         const TDeclPosition from = TokenMark();
-        TExpression e = CompileExpression();
+        TExpression e = State.CodeGen.CompileExpression(*this);
         if (State.Recorder) {
             const TDeclPosition to = TokenMark();
             const std::string text =

@@ -157,7 +157,7 @@ void TCompiler::CompileImplementation() {
         NextToken();  // begin: the initialisation section
         State.CurrentCodeItem->Forced = true;
         while (!IsKeywordToken(tk::End)) {
-            State.CurrentCodeItem->Code += CompileStatement();
+            State.CurrentCodeItem->Code += State.CodeGen.CompileStatement(*this);
             if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
         }
         NextToken();

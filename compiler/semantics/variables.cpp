@@ -43,15 +43,15 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
         Bytes init;
         const bool classField = AsClass(owner) && !local;
         if (classField && IsNumeric(resolved)) {
-            init = ImplicitObjectCode() + PushString(v->MovieName) + PushInteger(0) +
+            init = State.CodeGen.ImplicitObjectCode(*this) + PushString(v->MovieName) + PushInteger(0) +
                    static_cast<char>(StoreOp);
         } else if (AsArray(resolved) || AsRecord(resolved)) {
             const Bytes value = AsArray(resolved) ? ArrayInitCode(AsArray(resolved))
                                                   : AsRecord(resolved)->InitCode;
             if (AsRecord(resolved)) v->IsAssigned = true;
-            init = classField ? ImplicitObjectCode() + PushString(v->MovieName) + value +
+            init = classField ? State.CodeGen.ImplicitObjectCode(*this) + PushString(v->MovieName) + value +
                                     static_cast<char>(StoreOp)
-                              : StoreVariableCode(v, value);
+                              : State.CodeGen.StoreVariableCode(*this, v, value);
         }
         if (owner) {
             code += init;

@@ -9,7 +9,11 @@ repeat=5
 [ -f build/compiler/libtarvic_compiler.a ] || { echo "index: build first (cmake --build build)"; exit 2; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvic-index-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-g++ -O2 -std=c++20 -I . -o "$work/index_bench" tools/bench/index_bench.cpp build/compiler/libtarvic_compiler.a \
+layers=""
+for layer in compiler codegen semantics switches actions movie source; do
+    layers="$layers build/compiler/libtarvic_$layer.a"
+done
+g++ -O2 -std=c++20 -I . -o "$work/index_bench" tools/bench/index_bench.cpp $layers \
     $(pkg-config --libs zlib freetype2 fontconfig) -pthread
 for lines in 1000 10000 100000; do
     mkdir -p "$work/$lines"
