@@ -54,6 +54,9 @@ struct TRoutineFrame {
     TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
 };
 
+// The methods defined in codegen/ are code generation, a layer above the front end: the
+// front end's own files call them only through State.CodeGen (tarvic_layer_check_semantics
+// refuses a direct call).
 class TCompiler : public TParser {
 public:
     TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state);
