@@ -10,23 +10,12 @@ cd "$(dirname "$0")/../.."
 repeat=${1:-5}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j6 --target Tarvic2 ide_bench >/dev/null || exit 0
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&3
-export DISPLAY=":$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+# A display of its own (Xvfb and openbox) and a work folder, both gone at exit.
+source tests/ide/display.sh
+TARVIC_SCREEN=1280x1024x24 open_display
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset QT_QPA_PLATFORM
 mkdir -p "$HOME"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
 printf 'program Hello;\nbegin\n  trace(%s)\nend.\n' "'hello'" >"$work/Hello.tvr"
 
 for ((i = 0; i < repeat; i++)); do

@@ -7,18 +7,10 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j6 --target insight_bench >/dev/null || exit 0
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 10 display <&3
-export DISPLAY=":$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+# A display of its own (Xvfb and openbox) and a work folder, both gone at exit.
+source tests/ide/display.sh
+TARVIC_SCREEN=1280x1024x24 open_display
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset QT_QPA_PLATFORM
 mkdir -p "$HOME"
 # The benchmark's generator, with as many routines as make about 1,000 and 10,000 lines.
