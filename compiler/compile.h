@@ -56,7 +56,7 @@ public:
 };
 
 // The text of an editor tab that is not the active one.
-class TStringProvider final : public TSourceProvider {
+class TStringProvider : public TSourceProvider {
 public:
     TStringProvider(std::string fileName, std::string text)
         : TSourceProvider(std::move(fileName)), Text(std::move(text)) {}

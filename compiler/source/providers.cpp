@@ -7,17 +7,19 @@
 
 namespace tarvic {
 
-TFileProvider::TFileProvider(const std::string& fileName) : TSourceProvider(fileName) {
+namespace {
+
+// The whole of a regular file, or the error that names it.
+std::string FileText(const std::string& fileName) {
     std::string reason;
     auto contents = ReadRegularFile(fileName, reason);
     if (!contents) throw CompileFailure("Cannot open file " + fileName);
-    Text = std::move(contents->Data);
+    return std::move(contents->Data);
 }
 
-char TFileProvider::GetChar() {
-    if (Pos >= Text.size()) throw CompileFailure("Unexpected end of file");
-    return Text[Pos++];
-}
+}  // namespace
+
+TFileProvider::TFileProvider(const std::string& fileName) : TStringProvider(fileName, FileText(fileName)) {}
 
 char TStringProvider::GetChar() {
     if (Pos >= Text.size()) throw CompileFailure("Unexpected end of file");
