@@ -130,3 +130,14 @@ e2e_count_colour() {
 e2e_count_dark() {
   convert "$1" -alpha off -colorspace Gray -threshold 30% -negate -format "%[fx:int(mean*w*h+0.5)]" info:
 }
+
+# Whether the output list below the editor shows text (a trace line): dark pixels where the
+# list is; sets dark to their count.
+e2e_trace_listed() {
+  local mh
+  eval "$(xwininfo -id "$E2E_WINDOW" | awk '/Height:/{print "mh="$2}')"
+  e2e_shot "$E2E_WINDOW" "$E2E_WORK/main.png"
+  convert "$E2E_WORK/main.png" -crop "300x40+2+$((mh - 120))" "$E2E_WORK/output.png"
+  dark=$(e2e_count_dark "$E2E_WORK/output.png")
+  ((dark > 20))
+}

@@ -46,14 +46,7 @@ e2e_until 20 same_pixels || e2e_fail "$apart pixels of the preview differ from t
 echo "preview and headless player: $apart of 76800 pixels apart"
 
 # The trace line is in the output list below the editor: dark text where the list is.
-eval "$(xwininfo -id "$E2E_WINDOW" | awk '/Height:/{print "mh="$2}')"
-trace_listed() {
-  e2e_shot "$E2E_WINDOW" "$E2E_WORK/main.png"
-  convert "$E2E_WORK/main.png" -crop "300x40+2+$((mh - 120))" "$E2E_WORK/output.png"
-  dark=$(e2e_count_dark "$E2E_WORK/output.png")
-  ((dark > 20))
-}
-e2e_until 10 trace_listed || e2e_fail "no trace text in the output list ($dark dark pixels)"
+e2e_until 10 e2e_trace_listed || e2e_fail "no trace text in the output list ($dark dark pixels)"
 echo "output list: $dark text pixels"
 
 # With the preview shown, F9 from the editor refreshes it and the focus stays in the editor.

@@ -27,14 +27,7 @@ kill -0 "$E2E_APP" || e2e_fail "the program ended during the flood"
 e2e_key F9
 e2e_wait_file "$src/Flood.swf"
 e2e_wait_window "^Preview$" >/dev/null
-eval "$(xwininfo -id "$E2E_WINDOW" | awk '/Height:/{print "mh="$2}')"
-trace_listed() {
-  e2e_shot "$E2E_WINDOW" "$E2E_WORK/main.png"
-  convert "$E2E_WORK/main.png" -crop "300x40+2+$((mh - 120))" "$E2E_WORK/output.png"
-  dark=$(e2e_count_dark "$E2E_WORK/output.png")
-  ((dark > 20))
-}
-e2e_until 15 trace_listed || e2e_fail "the movie's trace did not come after the flood ($dark dark pixels)"
+e2e_until 15 e2e_trace_listed || e2e_fail "the movie's trace did not come after the flood ($dark dark pixels)"
 
 # Ctrl+O opens another file.
 e2e_key ctrl+o
