@@ -38,14 +38,12 @@ void ConstantPool::Clear() {
 Bytes ConstantPool::PushString(const Bytes& s) {
     // The movie ends every string at a zero byte: such a string cannot be pushed whole.
     if (s.find('\0') != Bytes::npos) {
-        if (RaiseError) RaiseError("C7002", "A string of the movie cannot hold the character #0");
-        throw CompileFailure("A string of the movie cannot hold the character #0");
+        throw TokenError("C7002", "A string of the movie cannot hold the character #0");
     }
     const int index = Index(s);
     if (index >= 0) return PushPoolIndex(static_cast<std::uint8_t>(index));
     if (s.size() > MaxInlineString) {
-        if (RaiseError) RaiseError("C7001", "String too long");
-        throw CompileFailure("String too long");
+        throw TokenError("C7001", "String too long");
     }
     return PushInlineString(s);
 }

@@ -1,7 +1,6 @@
 // The movie-wide string pool: one ActionConstantPool record serves all code of the movie.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,11 +23,8 @@ public:
     std::size_t Count() const { return Entries.size(); }
     std::size_t Total() const { return TotalSize; }
 
-    // A pushed string that fits neither the pool nor an inline item is a compile error
-    // raised through this routine at the current token.
-    std::function<void(std::string_view code, const std::string& message)> RaiseError;
-
-    // A Push of s: a one-byte pool reference, or an inline string item.
+    // A Push of s: a one-byte pool reference, or an inline string item. A string that holds
+    // a zero byte, or fits neither the pool nor an inline item, is a TokenError.
     Bytes PushString(const Bytes& s);
     Bytes GetVariableCode(const Bytes& name);
     Bytes GetMemberCode(const Bytes& name);

@@ -6,11 +6,7 @@ namespace tarvic {
 
 TCompileState::TCompileState(const TCompileOptions& options, TWarnings& warnings, bool obfuscate,
                              const TCodeGenerator& codeGen)
-    : Options(options), Warnings(warnings), ObfuscateNames(obfuscate), CodeGen(codeGen) {
-    Pool.RaiseError = [this](std::string_view code, const std::string& message) {
-        Error(code, message);
-    };
-}
+    : Options(options), Warnings(warnings), ObfuscateNames(obfuscate), CodeGen(codeGen) {}
 
 TCompileState::~TCompileState() {
     CodeItems.clear();
@@ -46,11 +42,6 @@ void TCompileState::RefuseToReplace(const std::string& moviePath) const {
                 TSource::ErrorAt("C7050", "The movie " + moviePath + " would replace " + f.Name +
                                               ", a file of this compile", f.NamedAt);
     }
-}
-
-void TCompileState::Error(std::string_view code, const std::string& message) const {
-    if (CurrentCompiler) CurrentCompiler->Error(code, message);
-    throw CompileFailure(message);
 }
 
 }  // namespace tarvic

@@ -57,9 +57,6 @@ public:
     // Refuses a movie path that would replace one of the files the compile read.
     void RefuseToReplace(const std::string& moviePath) const;
 
-    // Raises a compile error at the current token of the compiler being read.
-    [[noreturn]] void Error(std::string_view code, const std::string& message) const;
-
     const TCompileOptions& Options;
     TWarnings& Warnings;
     const bool ObfuscateNames;
@@ -70,9 +67,7 @@ public:
     // movie may name at run time, such as the files it loads.
     std::set<std::string> StringConstants;
 
-    TCompiler* CurrentCompiler = nullptr;
     TCompiler* MainCompiler = nullptr;
-    TCodeItem* CurrentCodeItem = nullptr;
     int UnitCounter = 0;
     int UnitDepth = 0;  // units whose interface is being read, one inside another
     TBaseTypes Types;

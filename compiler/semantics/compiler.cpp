@@ -64,7 +64,6 @@ void TNestingGuard::Refuse() {
 void TCompiler::WriteMovie(const std::string& path) const { WriteMovieFile(path, Output); }
 
 TSystemUnit::TSystemUnit(TCompileState& state) : TCompiler(nullptr, state) {
-    State.CurrentCompiler = this;
     UpperName = "SYSTEM";
     TSymbol** slots[] = {&State.Types.Char, &State.Types.String, &State.Types.Integer,
                          &State.Types.Double, &State.Types.Boolean, &State.Types.Object,

@@ -40,7 +40,10 @@ struct TRoutineFrame {
     // Where names are declared and looked up from: the body's scope, or a class's, a record's
     // or a with's inside it; the file's own scope in the frame at the bottom.
     TScope* CurrentScope = nullptr;
-    TCodeItem* OuterCodeItem = nullptr;  // continued in a new item when the frame closes
+    // The item that the code and the references being read go into: the body's own; in the
+    // frame at the bottom, the head of the movie's main code, which the program's text and
+    // the text of the units it uses continue in the order they are read.
+    TCodeItem* CodeItem = nullptr;
     // The declared type of the assignment whose right-hand side is being read, else null: a
     // method named there becomes a closure of that type.
     TSymbol* TargetType = nullptr;
@@ -76,14 +79,15 @@ public:
     // Set when the file was a unit and has been checked: the place just after its end.
     std::optional<TPosition> CheckedAt;
 
-    // Units.
+    // Units. A unit's text continues the movie's main code from mainCode, the user's item
+    // when it is read, and gives back the item the user goes on with.
     void AddUsedUnit(TCompiler& unit);
     void CompileInterface();
-    void CompileImplementation();
+    TCodeItem* CompileImplementation(TCodeItem* mainCode);
     void CompileUsedImplementations();
     void CompileUses();
     void UseUnit(const std::string& name, const std::string& fileName);
-    void CompileUnit(const std::string& expected);
+    TCodeItem* CompileUnit(const std::string& expected, TCodeItem* mainCode);
 
     // Puts a symbol at the front of the current scope; the compiler owns it.
     TSymbol* Declare(std::unique_ptr<TSymbol> symbol);
@@ -268,6 +272,16 @@ protected:
     bool TokenSymbolDeclaredHere() const override;
 
 private:
+    // Reads a part of this compiler's text: a TokenError met below the scanner is raised at
+    // the token being read.
+    template <typename F>
+    void RaisingAtToken(F&& read) {
+        try {
+            read();
+        } catch (const TokenError& e) {
+            Error(e.Code, e.what());
+        }
+    }
     void FirstToken();
     void CompileUnitCheck();
     void CompileProgramHeader();
@@ -339,9 +353,9 @@ private:
 };
 
 // Reads a declaration whose code is an item of its own (a class, a global variable, a typed
-// array constant): the item is current while the declaration is read, and the code after it
-// goes into a new item that continues the one before (or, when the declaration is refused,
-// the one before is current again).
+// array constant): the item is the frame's while the declaration is read, and the code after
+// it goes into a new item that continues the one before (or, when the declaration is refused,
+// the one before is the frame's again).
 class TCodeItemGuard {
 public:
     TCodeItemGuard(TCompiler& c, TCodeItem* item);
@@ -356,7 +370,7 @@ private:
 };
 
 // Opens a routine body's frame over the current one, in the body's scope and code item;
-// closing it puts the enclosing frame, scope and code item back.
+// closing it goes back to the enclosing frame, whose code goes on in a new item.
 class TRoutineFrameGuard {
 public:
     TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* item);

@@ -4,26 +4,27 @@
 namespace tarvic {
 
 void TCompiler::Compile(bool debug) {
-    State.CurrentCompiler = this;
-    FirstToken();
-    if (IsKeywordToken(tk::Unit)) return CompileUnitCheck();
-    CompileProgramHeader();
-    AddUsedUnit(*State.SystemUnit);
-    if (Accept(tk::Uses)) CompileUses();
-    CompileUsedImplementations();
-    while (!IsKeywordToken(tk::Begin)) {
-        CompileDeclarations();
-        if (IsKeywordToken(tk::End)) Error("C7010", "BEGIN expected");
-    }
-    CheckMethodBodies();
-    NextToken();
-    CompileMainBody();
-    if (!IfStack.empty()) Error("C6367", "Missing ENDIF");
-    MarkUsed(State, State.CurrentCodeItem);
-    for (const auto& item : State.CodeItems)
-        if (item->Forced) MarkUsed(State, item.get());
-    Output = KeptCode();
-    AssembleMovie(debug);
+    RaisingAtToken([&] {
+        FirstToken();
+        if (IsKeywordToken(tk::Unit)) return CompileUnitCheck();
+        CompileProgramHeader();
+        AddUsedUnit(*State.SystemUnit);
+        if (Accept(tk::Uses)) CompileUses();
+        CompileUsedImplementations();
+        while (!IsKeywordToken(tk::Begin)) {
+            CompileDeclarations();
+            if (IsKeywordToken(tk::End)) Error("C7010", "BEGIN expected");
+        }
+        CheckMethodBodies();
+        NextToken();
+        CompileMainBody();
+        if (!IfStack.empty()) Error("C6367", "Missing ENDIF");
+        MarkUsed(State, MainFrame.CodeItem);
+        for (const auto& item : State.CodeItems)
+            if (item->Forced) MarkUsed(State, item.get());
+        Output = KeptCode();
+        AssembleMovie(debug);
+    });
 }
 
 // An editor text without a single token (blanks, control characters) ends where it began.
@@ -41,9 +42,9 @@ void TCompiler::CompileUnitCheck() {
     UnitName = RawText;
     UpperName = ExpectIdent();
     Expect(tk::Semicolon);
-    State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+    MainFrame.CodeItem = State.NewCodeItem(this, nullptr);
     CompileInterface();
-    CompileImplementation();
+    MainFrame.CodeItem = CompileImplementation(MainFrame.CodeItem);
     CheckedAt = TokenPosition();
 }
 
@@ -58,12 +59,12 @@ void TCompiler::CompileProgramHeader() {
     UpperName = ExpectIdent();
     State.MainCompiler = this;
     Expect(tk::Semicolon);
-    State.CurrentCodeItem = State.NewCodeItem(this, nullptr);
+    MainFrame.CodeItem = State.NewCodeItem(this, nullptr);
 }
 
 void TCompiler::CompileMainBody() {
     while (!IsKeywordToken(tk::End)) {
-        State.CurrentCodeItem->Code += State.CodeGen.CompileStatement(*this);
+        MainFrame.CodeItem->Code += State.CodeGen.CompileStatement(*this);
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
     Expect(tk::End);

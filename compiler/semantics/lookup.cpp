@@ -131,7 +131,7 @@ TSymbol* TCompiler::FindInherited(TClassDef* cls, TClassDef** owner) {
 }
 
 void TCompiler::Reference(TSymbol* symbol) {
-    if (State.CurrentCodeItem) State.CurrentCodeItem->References.push_back(symbol);
+    if (Frame->CodeItem) Frame->CodeItem->References.push_back(symbol);
 }
 
 bool TCompiler::IsNumeric(TSymbol* type) const {

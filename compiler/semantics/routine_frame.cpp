@@ -13,20 +13,18 @@ TRoutineFrameGuard::TRoutineFrameGuard(TCompiler& c, TScope* scope, TCodeItem* i
     Frame.Class = c.Frame->Class;
     Frame.ExitSequence = c.Frame->ExitSequence;
     Frame.CurrentScope = scope;
-    Frame.OuterCodeItem = c.State.CurrentCodeItem;
-    C.State.CurrentCodeItem = item;
+    Frame.CodeItem = item;
     C.Frame = &Frame;
     if (TIndexRecorder* recorder = C.State.Recorder) Body = recorder->OpenBody(C.TokenMark(), scope);
 }
 
 TCodeItemGuard::TCodeItemGuard(TCompiler& c, TCodeItem* item)
-    : C(c), Before(c.State.CurrentCodeItem), Unwinding(std::uncaught_exceptions()) {
-    C.State.CurrentCodeItem = item;
+    : C(c), Before(c.Frame->CodeItem), Unwinding(std::uncaught_exceptions()) {
+    C.Frame->CodeItem = item;
 }
 
 TCodeItemGuard::~TCodeItemGuard() {
-    C.State.CurrentCodeItem =
-        std::uncaught_exceptions() > Unwinding ? Before : C.State.NewCodeItem(&C, Before);
+    C.Frame->CodeItem = std::uncaught_exceptions() > Unwinding ? Before : C.State.NewCodeItem(&C, Before);
 }
 
 // The code after a finished body goes into a new item that continues the enclosing one.
@@ -34,9 +32,7 @@ TRoutineFrameGuard::~TRoutineFrameGuard() {
     // The body ends at the token after it, or at the error's.
     if (TIndexRecorder* recorder = C.State.Recorder; recorder && Body >= 0) recorder->CloseBody(Body, C.TokenMark());
     C.Frame = Frame.Enclosing;
-    C.State.CurrentCodeItem = std::uncaught_exceptions() > Unwinding
-                                  ? Frame.OuterCodeItem
-                                  : C.State.NewCodeItem(&C, Frame.OuterCodeItem);
+    if (std::uncaught_exceptions() == Unwinding) C.Frame->CodeItem = C.State.NewCodeItem(&C, C.Frame->CodeItem);
 }
 
 }  // namespace tarvic

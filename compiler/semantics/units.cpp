@@ -68,23 +68,25 @@ void TCompiler::UseUnit(const std::string& name, const std::string& fileName) {
         State.NoteFile(created->FileName(), IdentityOf(created->FileName()), TokenPosition());
         unit = State.ChainCompiler(std::move(created));
         if (++State.UnitDepth > MaxUnitDepth) Error("C7020", "Units nested too deeply");
-        unit->CompileUnit(name);
+        Frame->CodeItem = unit->CompileUnit(name, Frame->CodeItem);
         --State.UnitDepth;
     }
     AddUsedUnit(*unit);
 }
 
-// The unit's interface, read as the current compiler; the user's compiler is current again
-// after it, as after its implementation.
-void TCompiler::CompileUnit(const std::string& expected) {
-    const TPutBack compiler(State.CurrentCompiler, this);
-    NextToken();
-    Expect(tk::Unit);
-    UnitName = RawText;
-    ExpectText(expected);
-    UpperName = expected;
-    Expect(tk::Semicolon);
-    CompileInterface();
+// The unit's interface.
+TCodeItem* TCompiler::CompileUnit(const std::string& expected, TCodeItem* mainCode) {
+    MainFrame.CodeItem = mainCode;
+    RaisingAtToken([&] {
+        NextToken();
+        Expect(tk::Unit);
+        UnitName = RawText;
+        ExpectText(expected);
+        UpperName = expected;
+        Expect(tk::Semicolon);
+        CompileInterface();
+    });
+    return MainFrame.CodeItem;
 }
 
 void TCompiler::CompileInterface() {
@@ -141,36 +143,40 @@ void TCompiler::CompileInterface() {
     InterfaceSymbols = Scope.First;
 }
 
-void TCompiler::CompileImplementation() {
+TCodeItem* TCompiler::CompileImplementation(TCodeItem* mainCode) {
     // A unit whose implementation is being compiled is used back by a unit it uses: that
     // unit sees its interface, and the implementation goes on where it stands.
-    if (UnitState == TUnitState::Compiled || UnitState == TUnitState::Implementation) return;
-    if (UnitState != TUnitState::Interface) Error("C3930", "Missing interface");
-    const TPutBack compiler(State.CurrentCompiler, this);
-    Expect(tk::Implementation);
-    UnitState = TUnitState::Implementation;
-    if (Accept(tk::Uses)) CompileUses();
-    CompileUsedImplementations();
-    for (;;) {
-        CompileDeclarations();
-        if (Accept(tk::End)) break;
-        NextToken();  // begin: the initialisation section
-        State.CurrentCodeItem->Forced = true;
-        while (!IsKeywordToken(tk::End)) {
-            State.CurrentCodeItem->Code += State.CodeGen.CompileStatement(*this);
-            if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+    if (UnitState == TUnitState::Compiled || UnitState == TUnitState::Implementation) return mainCode;
+    MainFrame.CodeItem = mainCode;
+    RaisingAtToken([&] {
+        if (UnitState != TUnitState::Interface) Error("C3930", "Missing interface");
+        Expect(tk::Implementation);
+        UnitState = TUnitState::Implementation;
+        if (Accept(tk::Uses)) CompileUses();
+        CompileUsedImplementations();
+        for (;;) {
+            CompileDeclarations();
+            if (Accept(tk::End)) break;
+            NextToken();  // begin: the initialisation section
+            MainFrame.CodeItem->Forced = true;
+            while (!IsKeywordToken(tk::End)) {
+                MainFrame.CodeItem->Code += State.CodeGen.CompileStatement(*this);
+                if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
+            }
+            NextToken();
+            break;
         }
-        NextToken();
-        break;
-    }
-    if (Value != "." || Kind != tk::Dot) Error("C6278", ". expected");
-    CheckMethodBodies();
-    if (!IfStack.empty()) Error("C6281", "Missing ENDIF");
-    UnitState = TUnitState::Compiled;
+        if (Value != "." || Kind != tk::Dot) Error("C6278", ". expected");
+        CheckMethodBodies();
+        if (!IfStack.empty()) Error("C6281", "Missing ENDIF");
+        UnitState = TUnitState::Compiled;
+    });
+    return MainFrame.CodeItem;
 }
 
 void TCompiler::CompileUsedImplementations() {
-    for (TUnit* unit = UsedUnits; unit; unit = unit->NextUsed) unit->UnitCompiler->CompileImplementation();
+    for (TUnit* unit = UsedUnits; unit; unit = unit->NextUsed)
+        Frame->CodeItem = unit->UnitCompiler->CompileImplementation(Frame->CodeItem);
 }
 
 }  // namespace tarvic

@@ -29,6 +29,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text the compile's code cannot hold, found below the scanner (a string the movie cannot
+// push): the compiler reading the text raises it as a compile error at its current token.
+class TokenError : public std::runtime_error {
+public:
+    TokenError(std::string code, const std::string& message)
+        : std::runtime_error(message), Code(std::move(code)) {}
+
+    std::string Code;
+};
+
 // A failure without a source position: an unreadable source, an unwritable movie, a font.
 class CompileFailure : public std::runtime_error {
 public:

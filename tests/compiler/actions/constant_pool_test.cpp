@@ -1,7 +1,6 @@
 // The movie-wide string pool: indexes, limits, the pool record and pushes of names.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,19 +13,7 @@ namespace {
 
 using test::ToHex;
 
-struct TRaised : std::runtime_error {
-    TRaised(std::string_view code, const std::string& message)
-        : std::runtime_error(message), Code(code) {}
-    std::string Code;
-};
-
-// A pool whose errors surface as TRaised.
 struct ConstantPoolTest : testing::Test {
-    ConstantPoolTest() {
-        Pool.RaiseError = [](std::string_view code, const std::string& message) {
-            throw TRaised(code, message);
-        };
-    }
     ConstantPool Pool;
 };
 
@@ -93,7 +80,7 @@ TEST_F(ConstantPoolTest, LongStringsGoInlineUpToTheRecordLimit) {
     try {
         Pool.PushString(std::string(65534, 'c'));
         ADD_FAILURE() << "no error";
-    } catch (const TRaised& e) {
+    } catch (const TokenError& e) {
         EXPECT_EQ(e.Code, "C7001");
     }
 }

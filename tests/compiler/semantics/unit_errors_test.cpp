@@ -231,6 +231,23 @@ const TUnitErrorCase UnitErrorCases[] = {
       {"UeOuter.pas", "unit UeOuter;\ninterface\nuses UeInner;\nconst Outer = Inner;\nimplementation\nend."},
       {"UeInner.pas", "unit UeInner;\ninterface\nconst Inner = 'i';\nimplementation\nend."}},
      "C1375", "Unknow symbol Inner", "Main.tvr", 4, 9},
+
+    // A string the movie cannot push is refused at its place in the unit that holds it,
+    // whichever part of the unit is being read.
+    {"C7002_InAUnitsInterface",
+     {{"Main.tvr", "program Main;\nuses UeNul;\nbegin end."},
+      {"UeNul.pas", "unit UeNul;\ninterface\nconst S: array[0..0] of string = ('a' + #0);\nimplementation\nend."}},
+     "C7002", "A string of the movie cannot hold the character #0", "UeNul.pas", 3, 41},
+    {"C7002_InAUnitsRoutine",
+     {{"Main.tvr", "program Main;\nuses UeNul;\nbegin\n  Say;\nend."},
+      {"UeNul.pas",
+       "unit UeNul;\ninterface\nprocedure Say;\nimplementation\nprocedure Say;\nbegin\n  trace('a' + #0);\nend;\nend."}},
+     "C7002", "A string of the movie cannot hold the character #0", "UeNul.pas", 7, 15},
+    {"C7001_InTheInitialisationOfAUnitUsedByAUnit",
+     {{"Main.tvr", "program Main;\nuses UeOuter;\nbegin end."},
+      {"UeOuter.pas", "unit UeOuter;\ninterface\nimplementation\nuses UeLong;\nend."},
+      {"UeLong.pas", "unit UeLong;\ninterface\nimplementation\nbegin\n  trace('" + std::string(65534, 's') + "');\nend."}},
+     "C7001", "String too long", "UeLong.pas", 5, 9},
 };
 
 class UnitErrorTest : public ::testing::TestWithParam<TUnitErrorCase> {};
