@@ -45,13 +45,14 @@ void TActionWriter::Bind(TLabel label) {
     EndRun();
     TLabelPlace& place = Labels[label];
     place.At = static_cast<std::int64_t>(Out.size());
-    for (TBranchId b = place.Pending; b != NoBranch;) {
+    for (TBranchId b = place.Landing; b != NoBranch;) {
         TBranchRecord& branch = Branches[b];
-        branch.Offset = place.At - static_cast<std::int64_t>(branch.End);
-        Patch(branch);
-        b = branch.NextPending;
+        if (branch.Target == label) {
+            branch.Offset = place.At - static_cast<std::int64_t>(branch.End);
+            Patch(branch);
+        }
+        b = branch.NextLanding;
     }
-    place.Pending = NoBranch;
 }
 
 TActionWriter::TBranchId TActionWriter::Branch(TBranchKind kind, TLabel target, std::uint32_t site) {
@@ -59,17 +60,43 @@ TActionWriter::TBranchId TActionWriter::Branch(TBranchKind kind, TLabel target, 
     const char record[5] = {static_cast<char>(kind == Jump_ ? act::Jump : act::If), 2, 0, 0, 0};
     Out.append(record, sizeof record);
     const auto id = static_cast<TBranchId>(Branches.size());
-    Branches.push_back(TBranchRecord{Out.size(), 0, target, site, NoBranch});
-    TBranchRecord& branch = Branches.back();
     TLabelPlace& place = Labels[target];
+    Branches.push_back(TBranchRecord{Out.size(), 0, target, site, place.Landing});
+    place.Landing = id;
     if (place.At >= 0) {
+        TBranchRecord& branch = Branches.back();
         branch.Offset = place.At - static_cast<std::int64_t>(branch.End);
         Patch(branch);
-    } else {
-        branch.NextPending = place.Pending;
-        place.Pending = id;
     }
     return id;
+}
+
+void TActionWriter::TakeBack(TBranchId id) {
+    EndRun();
+    const TBranchRecord& branch = Branches[id];
+    assert(id + 1 == Branches.size() && branch.End == Out.size());
+    TLabelPlace& place = Labels[branch.Target];
+    assert(place.Landing == id);
+    place.Landing = branch.NextLanding;
+    Out.resize(branch.End - BranchSize);
+    Branches.pop_back();
+}
+
+void TActionWriter::ChainJump(TJumpChain& chain, std::uint32_t site) {
+    chain.At.push_back(Here());
+    chain.Jumps.push_back(Jump(chain.End, site));
+}
+
+void TActionWriter::BindChain(TJumpChain& chain) {
+    Bind(chain.End);
+    const std::size_t n = chain.Jumps.size();
+    for (std::size_t i = 0, far = 0; i < n; ++i) {
+        const TBranchId jump = chain.Jumps[i];
+        if (OffsetTo(jump, chain.End) <= MaxBranchReach || i + 1 == n) continue;
+        far = std::max(far, i + 1);
+        while (far + 1 < n && OffsetTo(jump, chain.At[far + 1]) <= MaxBranchReach) ++far;
+        Retarget(jump, chain.At[far]);
+    }
 }
 
 // The offset modulo 65536: one that does not fit is reported by TooFar.
@@ -89,8 +116,8 @@ std::int64_t TActionWriter::OffsetTo(TBranchId id, TLabel target) const {
     return Labels[target].At - static_cast<std::int64_t>(Branches[id].End);
 }
 
-std::optional<std::uint32_t> TActionWriter::TooFar() const {
-    for (std::size_t i = Branches.size(); i-- > 0;)
+std::optional<std::uint32_t> TActionWriter::TooFar(TBranchId from) const {
+    for (std::size_t i = Branches.size(); i-- > from;)
         if (Branches[i].Offset < -MaxBranchReach - 1 || Branches[i].Offset > MaxBranchReach) return Branches[i].Site;
     return std::nullopt;
 }
@@ -114,12 +141,41 @@ void TActionWriter::With(std::string_view body) {
     Out.append(body);
 }
 
+std::size_t TActionWriter::OpenWith() {
+    EndRun();
+    const char record[5] = {static_cast<char>(act::With), 2, 0, 0, 0};
+    Out.append(record, sizeof record);
+    return Out.size() - sizeof record;
+}
+
+bool TActionWriter::CloseWith(std::size_t with) {
+    EndRun();
+    const std::size_t body = Out.size() - (with + 5);
+    if (body > MaxWithBody) return false;
+    PutWord(Out.data() + with + 3, static_cast<std::uint32_t>(body));
+    return true;
+}
+
+void TActionWriter::Rewrite(const TMark& from, std::size_t to, std::string_view code) {
+    EndRun();
+    const auto delta = static_cast<std::int64_t>(code.size()) - static_cast<std::int64_t>(to - from.At);
+    Out.replace(from.At, to - from.At, code);
+    for (std::size_t i = from.Labels; i < Labels.size(); ++i)
+        if (Labels[i].At >= static_cast<std::int64_t>(to)) Labels[i].At += delta;
+    for (std::size_t i = from.Branches; i < Branches.size(); ++i)
+        Branches[i].End = static_cast<std::size_t>(static_cast<std::int64_t>(Branches[i].End) + delta);
+}
+
 Bytes TActionWriter::Take() {
     EndRun();
 #ifndef NDEBUG
     for (const TBranchRecord& branch : Branches) assert(Labels[branch.Target].At >= 0);
 #endif
-    return std::move(Out);
+    Bytes code = std::move(Out);
+    Out.clear();
+    Labels.clear();
+    Branches.clear();
+    return code;
 }
 
 void TActionWriter::EndRun() {

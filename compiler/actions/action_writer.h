@@ -1,6 +1,8 @@
 // The action writer: code written record by record into one buffer. Pushes appended in one
 // run join into one record as they come, and branches name labels, so that every jump is
-// sized by the writer from the positions it holds.
+// sized by the writer from the positions it holds. A routine's statements are written into
+// one writer as they are read: each one a fragment of its own, its branches checked when it
+// ends, a with record's size stated when its body ends.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +29,8 @@ public:
     T& operator[](std::size_t i) { return Data[i]; }
     const T& operator[](std::size_t i) const { return Data[i]; }
     T& back() { return Data[Count - 1]; }
+    void pop_back() { --Count; }
+    void clear() { Count = 0; }
     T* begin() { return Data; }
     T* end() { return Data + Count; }
     const T* begin() const { return Data; }
@@ -70,11 +74,23 @@ public:
 
     // Room for size bytes of code, where the caller knows about how much it writes.
     void Reserve(std::size_t size) { Out.reserve(size); }
+    std::size_t Size() const { return Out.size(); }
+    // The branch the next Jump or If will be: TooFar(from) looks at those written since.
+    TBranchId NextBranch() const { return static_cast<TBranchId>(Branches.size()); }
+
+    // Where the code stands: the place and the labels and branches made so far.
+    struct TMark {
+        std::size_t At;
+        TLabel Labels;
+        TBranchId Branches;
+    };
+    TMark Mark() const { return {Out.size(), static_cast<TLabel>(Labels.size()), NextBranch()}; }
 
     // A label not yet placed: branches may name it before it is bound.
     TLabel NewLabel();
     // Places label at the end of the code written so far. A label ends the push run: a
-    // branch lands there, so nothing after it joins what is before it.
+    // branch lands there, so nothing after it joins what is before it. A label bound again
+    // moves there, with the branches that land on it.
     void Bind(TLabel label);
     TLabel Here() {
         const TLabel label = NewLabel();
@@ -89,7 +105,26 @@ public:
     void Retarget(TBranchId branch, TLabel target);
     // The offset the branch's record would hold if it landed on target (both placed).
     std::int64_t OffsetTo(TBranchId branch, TLabel target) const;
+    // Takes back the branch last written, when nothing but labels follows it; the labels
+    // bound at its end are to be bound again.
+    void TakeBack(TBranchId branch);
 
+    // Jumps from several places to one end, as the arms of an `else if` chain make them.
+    // Each jump that cannot reach the end jumps to the farthest later jump of the chain
+    // that it reaches, which goes on from there; the first later one where none reaches.
+    struct TJumpChain {
+        explicit TJumpChain(TActionWriter& w) : End(w.NewLabel()) {}
+        TLabel End;
+        TSmallVector<TLabel, 4> At;  // where each jump is
+        TSmallVector<TBranchId, 4> Jumps;
+    };
+    void ChainJump(TJumpChain& chain, std::uint32_t site = 0);
+    // Places the chain's end here and relays the jumps that do not reach it.
+    void BindChain(TJumpChain& chain);
+
+    // Ends the push run: what comes next does not join what is before, as between two
+    // statements, each of which is a fragment of its own.
+    void EndRun();
     // A record without payload; it ends the push run.
     void Op(std::uint8_t code);
     // A finished fragment, as it is: it neither joins the run before it nor opens one.
@@ -101,11 +136,19 @@ public:
     void Join(std::string_view fragment);
     // A With record over body (at most MaxWithBody bytes), followed by body.
     void With(std::string_view body);
+    // A With record whose body is the code written after it, up to CloseWith, which states
+    // the body's size; it returns false, stating nothing, for a body longer than MaxWithBody.
+    std::size_t OpenWith();
+    bool CloseWith(std::size_t with);
+    // Puts code in place of what was written from `from` up to `to` (code without labels or
+    // branches), and moves what follows, with the labels and branches made since `from`.
+    void Rewrite(const TMark& from, std::size_t to, std::string_view code);
 
-    // The site of a branch that does not reach its label, the last written first, as
-    // statements compiled one inside another would meet them.
-    std::optional<std::uint32_t> TooFar() const;
-    // The code; every label that a branch names must be bound.
+    // The site of a branch written since `from` that does not reach its label, the last
+    // written first, as statements compiled one inside another would meet them.
+    std::optional<std::uint32_t> TooFar(TBranchId from = 0) const;
+    // The code, after which the writer starts again empty; every label that a branch names
+    // must be bound.
     Bytes Take();
 
 private:
@@ -118,16 +161,15 @@ private:
         std::int64_t Offset;  // from End to the label, once both are known
         TLabel Target;
         std::uint32_t Site;
-        TBranchId NextPending;  // the next branch waiting for the same label
+        TBranchId NextLanding;  // the branch named the same label before this one
     };
     struct TLabelPlace {
         std::int64_t At;  // -1 while unbound
-        TBranchId Pending;
+        TBranchId Landing;  // the last branch that named it (retargeted ones stay listed)
     };
 
     TBranchId Branch(TBranchKind kind, TLabel target, std::uint32_t site);
     void Patch(TBranchRecord& branch);
-    void EndRun();
     void JoinRecords(std::string_view fragment, const std::vector<bool>* guards);
 
     Bytes Out;

@@ -9,7 +9,7 @@ namespace {
 // Each entry is the compiler's own routine of code generation.
 class TCodeGeneration final : public TCodeGenerator {
 public:
-    Bytes CompileStatement(TCompiler& c) const override { return c.CompileStatement(); }
+    void CompileStatement(TCompiler& c) const override { c.CompileStatement(); }
     TExpression CompileExpression(TCompiler& c) const override { return c.CompileExpression(); }
     Bytes ExpectString(TCompiler& c) const override { return c.ExpectString(); }
     Bytes ExpectInteger(TCompiler& c, const char* code) const override { return c.ExpectInteger(code); }

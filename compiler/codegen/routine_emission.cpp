@@ -43,10 +43,11 @@ Bytes TCompiler::CompileLocalVariables(TMethod* routine) {
     return code;
 }
 
-// Statements up to `end` (after `begin`); at the top level of a method or constructor
-// body, `inherited` calls the ancestor's method.
-Bytes TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed) {
-    Bytes body;
+// Statements up to `end` (after `begin`), written into the body's writer; at the top level
+// of a method or constructor body, `inherited` calls the ancestor's method.
+void TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed) {
+    TActionWriter& w = Frame->Writer;
+    const std::size_t start = w.Size();
     while (!IsKeywordToken(tk::End)) {
         if (inheritedAllowed && Kind == tk::Ident && IsKeywordToken(tk::Inherited)) {
             NextToken();
@@ -55,15 +56,14 @@ Bytes TCompiler::CompileBodyStatements(TMethod* routine, const char* tooLongCode
             if (!method) Error(routine->IsConstructor ? "C3500" : "C3685", "Unexpected " + RawText);
             NextToken();
             Reference(method);
-            AppendCode(body, CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)) + Op(act::Pop));
+            WriteCall(CompileInherited(method, PushRegister(IsFactoryClass(cls) ? 1 : 2)));
         } else {
-            AppendCode(body, CompileStatement());
+            CompileStatement();
         }
-        if (body.size() > MaxBody) Error(tooLongCode, "Function too long");
+        if (w.Size() - start > MaxBody) Error(tooLongCode, "Function too long");
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
     NextToken();
-    return body;
 }
 
 Bytes TCompiler::FunctionRecord(const std::string& name, TMethod* routine, int extraRegisters,
@@ -100,15 +100,16 @@ void TCompiler::CompileRoutine(bool isProcedure) {
     routine->CodeItem->References.reserve(64);  // a body names dozens of symbols
     Frame->Routine = routine;
 
-    Bytes body = ResultInitCode(routine);
-    AppendCode(body, CompileLocalVariables(routine));
+    TActionWriter& w = Frame->Writer;
+    w.Append(ResultInitCode(routine));
+    w.Append(CompileLocalVariables(routine));
     Frame->ExitSequence = ExitCode(routine);
     Expect(tk::Begin);
-    AppendCode(body, CompileBodyStatements(routine, "C04321", false));
-    if (routine->Prototype->ResultVar || !WrittenBackParams(routine).empty()) body += Frame->ExitSequence;
+    CompileBodyStatements(routine, "C04321", false);
+    if (routine->Prototype->ResultVar || !WrittenBackParams(routine).empty()) w.Append(Frame->ExitSequence);
     Expect(tk::Semicolon);
     // Only methods keep their body apart from their record (a class writes them again).
-    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, body, "C0472", "function too long");
+    routine->CodeItem->Code = FunctionRecord(routine->MovieName, routine, 0, w.Take(), "C0472", "function too long");
     routine->CodeItem->References.shrink_to_fit();  // the room taken above, for the many routines kept
 }
 
@@ -131,14 +132,16 @@ void TCompiler::CompileMethodBody(TClassDef* cls, bool isProcedure) {
     CheckParameterRepeat(method);
     if (method->Prototype->ResultType) CheckResultRepeat(method);
     Expect(tk::Semicolon);
-    Bytes body = ResultInitCode(method);
-    body += CompileLocalVariables(method);
+    TActionWriter& w = Frame->Writer;
+    w.Append(ResultInitCode(method));
+    w.Append(CompileLocalVariables(method));
     Frame->ExitSequence = ExitCode(method);
     Frame->Class = cls;
     Expect(tk::Begin);
-    body += CompileBodyStatements(method, "C5681", true);
-    if (method->Prototype->ResultVar || !WrittenBackParams(method).empty()) body += Frame->ExitSequence;
-    if (body.empty()) body = Op(act::Return);
+    CompileBodyStatements(method, "C5681", true);
+    if (method->Prototype->ResultVar || !WrittenBackParams(method).empty()) w.Append(Frame->ExitSequence);
+    if (w.Size() == 0) w.Op(act::Return);
+    Bytes body = w.Take();
     if (body.size() > MaxBody) Error("C5681", "Function too long");
     method->Body = std::move(body);
     Expect(tk::Semicolon);
@@ -169,7 +172,7 @@ void TCompiler::CompileConstructorBody() {
     if (ctor->MovieName.empty()) ctor->MovieName = GeneratedName('C', NamePrefix + ctor->Spelling);
     const Bytes locals = CompileLocalVariables(ctor);
     Expect(tk::Begin);
-    Bytes body;
+    TActionWriter& w = Frame->Writer;
     if (HasExternalAncestor(cls)) {
         Frame->Class = cls;
         Expect(tk::Inherited);
@@ -180,17 +183,19 @@ void TCompiler::CompileConstructorBody() {
         Reference(member);
         // A factory's ancestor makes the object itself; otherwise new has made this
         // object (with the ancestors' prototypes) and the ancestor constructs it in place
-        if (IsFactoryClass(cls)) body = StoreThisCode(CompileConstructorCall(static_cast<TMethod*>(member)));
-        else body = CompileInherited(static_cast<TMethod*>(member), PushRegister(2)) + Op(act::Pop);
+        if (IsFactoryClass(cls)) w.Append(StoreThisCode(CompileConstructorCall(static_cast<TMethod*>(member))));
+        else WriteCall(CompileInherited(static_cast<TMethod*>(member), PushRegister(2)));
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
-    body += locals + cls->InitCode;
+    w.Append(locals);
+    w.Append(cls->InitCode);
     Frame->Class = cls;
     ClosureCounter = 0;
     Frame->ExitSequence.clear();
-    body += CompileBodyStatements(ctor, "C7019", true);
-    body += ImplicitObjectCode() + Op(act::Return);
-    ctor->Body = std::move(body);
+    CompileBodyStatements(ctor, "C7019", true);
+    w.Append(ImplicitObjectCode());
+    w.Op(act::Return);
+    ctor->Body = w.Take();
     Expect(tk::Semicolon);
     if (ctor->Body.size() > MaxBody) Error("C7019", "Constructor too long");
     if (IsFactoryClass(cls))

@@ -1,5 +1,6 @@
-// The statement compiler: each statement becomes one finished byte string, written through
-// an action writer that places its labels and sizes its branches.
+// The statement compiler: each statement is written, as it is read, into the action writer
+// of the routine being compiled, as a fragment of its own: the writer places its labels and
+// sizes its branches, and the statement refuses a branch that does not reach when it ends.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
 #include "compiler/actions/push.h"
@@ -18,21 +19,27 @@ using TLabel = TActionWriter::TLabel;
 }  // namespace
 
 // A branch whose label lies farther than the signed 16-bit offset reaches is refused at the
-// statement that needs it.
-Bytes TCompiler::TakeCode(TActionWriter& w, std::span<const TDeclPosition> sites) {
-    if (const auto site = w.TooFar()) RefuseTooFar(sites[*site]);
-    return w.Take();
+// statement that needs it. The statements inside were checked when they ended, so the
+// statement's own branches are the ones that can fail.
+void TCompiler::CheckReach(TActionWriter::TBranchId from, std::span<const TDeclPosition> sites) {
+    if (const auto site = Frame->Writer.TooFar(from)) RefuseTooFar(sites[*site]);
 }
 
 void TCompiler::RefuseTooFar(const TDeclPosition& at) {
     ErrorAt("C7016", "Jump too far: the statement is too long", at.Full());
 }
 
-Bytes TCompiler::CompileStatement() {
+void TCompiler::CompileStatement() {
     const TNestingGuard guard(*this);
     if (Kind == tk::Semicolon || IsKeywordToken(tk::End) || IsKeywordToken(tk::Else) ||
         IsKeywordToken(tk::Until))
-        return {};
+        return;
+    Frame->Writer.EndRun();
+    CompileStatementCode();
+    Frame->Writer.EndRun();
+}
+
+void TCompiler::CompileStatementCode() {
     if (Kind == tk::Dot) return CompileWithMember();
     if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C4693", "Unknown symbol " + RawText);
     switch (Classify({tk::Begin, tk::If, tk::For, tk::With, tk::Self, tk::Case, tk::Repeat, tk::While,
@@ -56,105 +63,74 @@ Bytes TCompiler::CompileStatement() {
     }
 }
 
-Bytes TCompiler::CompileCompound() {
+void TCompiler::CompileCompound() {
     NextToken();
-    Bytes code;
     for (;;) {
-        AppendCode(code, CompileStatement());
+        CompileStatement();
         if (IsKeywordToken(tk::End)) break;
         Expect(tk::Semicolon);
     }
     NextToken();
-    return code;
 }
 
 // An `else if` chain is read in a loop, not by recursion, so that a chain of any length
-// compiles in time linear in its size and counts as one level of nesting. Its code is what
-// the nested statements give: each test skips its branch, each branch jumps to the end.
-Bytes TCompiler::CompileIf() {
-    std::vector<TIfArm> arms;
-    Bytes otherwise;
+// compiles in time linear in its size and counts as one level of nesting. Each test skips
+// its branch, each branch followed by an `else` jumps to the end of the chain (relayed by
+// later branches' jumps where the end is out of reach).
+void TCompiler::CompileIf() {
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TBranchId first = w.NextBranch();
+    TActionWriter::TJumpChain chain(w);
+    std::vector<TDeclPosition> sites;  // each arm's, where its branches are refused
     bool hasElse = false;
     do {
-        TIfArm arm{TokenMark(), {}, {}};
+        const auto site = static_cast<std::uint32_t>(sites.size());
+        sites.push_back(TokenMark());
         NextToken();
         TExpression condition = CompileExpression();
         if (condition.DataType != State.Types.Boolean) Error("C3028", "Boolean expected");
-        arm.Condition = std::move(condition.Code);
         Expect(tk::Then);
-        arm.Then = CompileStatement();
-        arms.push_back(std::move(arm));
-        hasElse = Accept(tk::Else);
-    } while (hasElse && Classify({tk::If}) == tk::If);
-    if (hasElse) otherwise = CompileStatement();
-    return IfChainCode(arms, otherwise, hasElse);
-}
-
-// Each branch jumps to the end of the chain; where that is farther than a jump record
-// reaches, it jumps to the farthest later branch's jump to the end within reach, which goes
-// on from there. Chains that compiled before keep their bytes.
-Bytes TCompiler::IfChainCode(std::span<const TIfArm> arms, const Bytes& otherwise, bool hasElse) {
-    const std::size_t n = arms.size();
-    auto jumps = [&](std::size_t i) { return i + 1 < n || (i < n && hasElse); };
-    TActionWriter w;
-    std::size_t size = otherwise.size();
-    for (const TIfArm& arm : arms) size += arm.Condition.size() + 1 + arm.Then.size() + 2 * TActionWriter::BranchSize;
-    w.Reserve(size);
-    const TLabel end = w.NewLabel();
-    TSmallVector<TLabel, 4> jumpAt;  // where each arm's jump to the end is
-    TSmallVector<TActionWriter::TBranchId, 4> toEnd;
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto site = static_cast<std::uint32_t>(i);
         const TLabel skip = w.NewLabel();
-        w.Append(arms[i].Condition);
+        w.Append(condition.Code);
         w.Op(act::Not);
         w.If(skip, site);
-        w.Append(arms[i].Then);
-        if (jumps(i)) {
-            jumpAt.push_back(w.Here());
-            toEnd.push_back(w.Jump(end, site));
-        }
+        CompileStatement();
+        hasElse = Accept(tk::Else);
+        if (hasElse) w.ChainJump(chain, site);
         w.Bind(skip);
-    }
-    w.Append(otherwise);
-    w.Bind(end);
-    for (std::size_t i = 0, far = 0; i < n && jumps(i); ++i) {
-        if (w.OffsetTo(toEnd[i], end) <= MaxBranchReach || !jumps(i + 1)) continue;
-        far = std::max(far, i + 1);
-        while (far + 1 < n && jumps(far + 1) && w.OffsetTo(toEnd[i], jumpAt[far + 1]) <= MaxBranchReach) ++far;
-        w.Retarget(toEnd[i], jumpAt[far]);
-    }
-    if (const auto far = w.TooFar()) RefuseTooFar(arms[*far].At);
-    return w.Take();
+    } while (hasElse && Classify({tk::If}) == tk::If);
+    if (hasElse) CompileStatement();
+    w.BindChain(chain);
+    CheckReach(first, sites);
 }
 
-Bytes TCompiler::CompileWhile() {
+void TCompiler::CompileWhile() {
     const TDeclPosition at = TokenMark();
     NextToken();
     TExpression condition = CompileExpression();
     if (condition.DataType != State.Types.Boolean) Error("C3154", "Boolean expected");
     Expect(tk::Do);
-    const Bytes body = CompileStatement();
-    TActionWriter w;
-    w.Reserve(condition.Code.size() + 1 + body.size() + 2 * TActionWriter::BranchSize);
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TBranchId first = w.NextBranch();
     const TLabel test = w.Here();
     const TLabel exit = w.NewLabel();
     w.Append(condition.Code);
     w.Op(act::Not);
     w.If(exit);
-    w.Append(body);
+    CompileStatement();
     w.Jump(test);
     w.Bind(exit);
-    return TakeCode(w, at);
+    CheckReach(first, at);
 }
 
-Bytes TCompiler::CompileRepeat() {
+void TCompiler::CompileRepeat() {
     const TDeclPosition at = TokenMark();
     NextToken();
-    TActionWriter w;
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TBranchId first = w.NextBranch();
     const TLabel top = w.Here();
     for (;;) {
-        w.Append(CompileStatement());
+        CompileStatement();
         if (IsKeywordToken(tk::Until)) break;
         Expect(tk::Semicolon);
     }
@@ -164,10 +140,10 @@ Bytes TCompiler::CompileRepeat() {
     w.Append(condition.Code);
     w.Op(act::Not);
     w.If(top);
-    return TakeCode(w, at);
+    CheckReach(first, at);
 }
 
-Bytes TCompiler::CompileFor() {
+void TCompiler::CompileFor() {
     const TDeclPosition at = TokenMark();
     NextToken();
     const TFound found = Kind == tk::Ident || IsSymbolKind(Kind) ? Lookup() : TFound{nullptr, Kind};
@@ -185,12 +161,11 @@ Bytes TCompiler::CompileFor() {
     else NextToken();
     const Bytes end = CompileValueFor(v->VarType);
     Expect(tk::Do);
-    const Bytes body = CompileStatement();
-
+    // The stores name only what the read above gave the pool already.
     const Bytes init = StoreVariableCode(v, start);
     const Bytes step = StoreVariableCode(v, read + Op(up ? act::Increment : act::Decrement));
-    TActionWriter w;
-    w.Reserve(init.size() + end.size() + read.size() + 1 + body.size() + step.size() + 2 * TActionWriter::BranchSize);
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TBranchId first = w.NextBranch();
     w.Append(init);
     const TLabel test = w.Here();
     const TLabel exit = w.NewLabel();
@@ -198,11 +173,11 @@ Bytes TCompiler::CompileFor() {
     w.Join(read);
     w.Op(up ? act::Less2 : act::Greater);
     w.If(exit);
-    w.Append(body);
+    CompileStatement();
     w.Append(step);
     w.Jump(test);
     w.Bind(exit);
-    return TakeCode(w, at);
+    CheckReach(first, at);
 }
 
 // Tests of one label list: a match goes on to the branch, a mismatch of the last label skips
@@ -240,22 +215,22 @@ void TCompiler::CaseTests(TActionWriter& w, std::span<const TCaseLabel> labels, 
     }
 }
 
-Bytes TCompiler::CompileCase() {
+// Each branch but the last one of all jumps to the selector's Pop at the end.
+void TCompiler::CompileCase() {
     const TDeclPosition at = TokenMark();
     NextToken();
     TExpression selector = CompileExpression();
     Expect(tk::Of);
     ++Frame->CaseDepth;
-    // The labels of all branches in one list; a branch holds where its own ones end.
-    struct TBranch {
-        std::size_t LabelsEnd;
-        Bytes Statement;
-    };
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TBranchId first = w.NextBranch();
+    const TLabel done = w.NewLabel();
+    w.Append(selector.Code);
     std::vector<TCaseLabel> labels;
-    std::vector<TBranch> branches;
     labels.reserve(8);
-    branches.reserve(8);
+    bool hadElse = false;
     while (!IsKeywordToken(tk::End) && !IsKeywordToken(tk::Else)) {
+        labels.clear();
         for (;;) {
             TCaseLabel label{CompileValueFor(selector.DataType), {}};
             if (Accept(tk::DotDot)) label.High = CompileValueFor(selector.DataType);
@@ -263,47 +238,51 @@ Bytes TCompiler::CompileCase() {
             if (!Accept(tk::Comma)) break;
         }
         Expect(tk::Colon);
-        Bytes statement = CompileStatement();
+        const TLabel branch = w.NewLabel();
+        const TLabel next = w.NewLabel();
+        CaseTests(w, labels, branch, next);
+        w.Bind(branch);
+        CompileStatement();
         Expect(tk::Semicolon);
-        branches.push_back(TBranch{labels.size(), std::move(statement)});
+        if (IsKeywordToken(tk::End)) {
+            w.Bind(next);
+            break;
+        }
+        const TActionWriter::TBranchId jump = w.Jump(done);
+        w.Bind(next);
+        if (!IsKeywordToken(tk::Else)) continue;
+        // The last branch jumps over the else statement only where that has code.
+        const std::size_t otherwise = w.Size();
+        Accept(tk::Else);
+        CompileStatement();
+        if (w.Size() == otherwise) {
+            w.TakeBack(jump);
+            w.Bind(next);
+        }
+        Accept(tk::Semicolon);
+        hadElse = true;
+        break;
     }
-    Bytes chain;
-    if (Accept(tk::Else)) {
-        chain = CompileStatement();
+    if (!hadElse && Accept(tk::Else)) {  // an else without branches before it
+        CompileStatement();
         Accept(tk::Semicolon);
     }
     Expect(tk::End);
     --Frame->CaseDepth;
-    // Each branch but the last one of all jumps to the selector's Pop at the end.
     const TDeclPosition sites[] = {at, TokenMark()};
-    TActionWriter w;
-    const TLabel done = w.NewLabel();
-    w.Append(selector.Code);
-    std::size_t first = 0;
-    for (std::size_t b = 0; b < branches.size(); ++b) {
-        const TLabel branch = w.NewLabel();
-        const TLabel next = w.NewLabel();
-        CaseTests(w, std::span<const TCaseLabel>(labels.data() + first, branches[b].LabelsEnd - first), branch, next);
-        first = branches[b].LabelsEnd;
-        w.Bind(branch);
-        w.Append(branches[b].Statement);
-        if (b + 1 < branches.size() || !chain.empty()) w.Jump(done);
-        w.Bind(next);
-    }
-    w.Append(chain);
     w.Bind(done);
     w.Op(act::Pop);
-    return TakeCode(w, sites);
+    CheckReach(first, sites);
 }
 
-Bytes TCompiler::CompileWith() {
+void TCompiler::CompileWith() {
     NextToken();
-    return WithBody(TInstance{}, 0);
+    WithBody(TInstance{}, 0);
 }
 
 // One designator of a with statement; the following designators and the statement are
 // its body.
-Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
+void TCompiler::WithBody(const TInstance&, std::size_t) {
     const TNestingGuard guard(*this);
     const TDeclPosition at = TokenMark();
     TInstance subject;
@@ -326,12 +305,18 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
     LoadOp = act::GetVariable;
     StoreOp = act::SetVariable;
     Frame->WithCaptures.emplace_back();
-    Bytes body;
+    // The object is pushed before the record; where the body turns out to write members of
+    // it, it is kept in a local first (the code before the record is then written again).
+    TActionWriter& w = Frame->Writer;
+    const TActionWriter::TMark prefix = w.Mark();
+    w.Join(subject.ReadPrefix);
+    w.Join(subject.GetSuffix);
+    const std::size_t record = w.OpenWith();
     if (Accept(tk::Comma)) {
-        body = WithBody(subject, 0);
+        WithBody(subject, 0);
     } else {
         Expect(tk::Do);
-        body = CompileStatement();
+        CompileStatement();
     }
     note.Close(TokenMark());
     const std::string capture = std::move(Frame->WithCaptures.back());
@@ -340,22 +325,18 @@ Bytes TCompiler::WithBody(const TInstance&, std::size_t) {
         LoadOp = act::GetMember;
         StoreOp = act::SetMember;
     }
-    if (body.size() > TActionWriter::MaxWithBody) ErrorAt("C7017", "With statement too long", at.Full());
-    TActionWriter w;
+    if (!w.CloseWith(record)) ErrorAt("C7017", "With statement too long", at.Full());
     if (!capture.empty()) {
         // The body writes members of the object: it is kept in a local, so that a write
         // reaches the object even where the object has no such member yet.
-        w.Join(PushString(capture));
-        w.Join(subject.ReadPrefix);
-        w.Join(subject.GetSuffix);
-        w.Op(act::DefineLocal);
-        w.Append(State.Pool.GetVariableCode(capture));
-    } else {
-        w.Join(subject.ReadPrefix);
-        w.Join(subject.GetSuffix);
+        TActionWriter kept;
+        kept.Join(PushString(capture));
+        kept.Join(subject.ReadPrefix);
+        kept.Join(subject.GetSuffix);
+        kept.Op(act::DefineLocal);
+        kept.Append(State.Pool.GetVariableCode(capture));
+        w.Rewrite(prefix, record, kept.Take());
     }
-    w.With(body);
-    return w.Take();
 }
 
 // The object of the with whose scope the last lookup found a name in (Depth scopes inside it).
@@ -374,7 +355,7 @@ void TCompiler::WithMemberTarget(TInstance& r, const std::string& member) {
     r.SetSuffix = Op(act::SetMember);
 }
 
-Bytes TCompiler::CompileWithMember() {
+void TCompiler::CompileWithMember() {
     if (Frame->WithDepth == 0) Error("C4441", "invalid outside with");
     if (!Frame->WithInstance || Frame->CurrentScope != Frame->WithVariantScope) Error("C4445", "with variant expected");
     NextToken();
@@ -398,7 +379,8 @@ Bytes TCompiler::CompileWithMember() {
     return CompleteAssignmentOrCall(r);
 }
 
-Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
+void TCompiler::CompleteAssignmentOrCall(TInstance& r) {
+    TActionWriter& w = Frame->Writer;
     if (Accept(tk::Assign)) {
         if (!r.Assignable) {
             if (AsProperty(r.Symbol)) Error("C2964", "Can't set a readonly property");
@@ -407,23 +389,24 @@ Bytes TCompiler::CompleteAssignmentOrCall(TInstance& r) {
         const bool routineType = AsPrototype(r.DataType) || AsRoutine(r.DataType);
         if (routineType && Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
             NextToken();
-            TActionWriter w;
             w.Join(r.ReadPrefix);
             w.Op(act::Delete);
             w.Op(act::Pop);
-            return w.Take();
+            return;
         }
         const TPutBack target(Frame->TargetType, r.DataType);
-        return Joined({r.AssignPrefix, CompileAssignedValue(r.DataType), r.SetSuffix});
+        const Bytes value = CompileAssignedValue(r.DataType);
+        w.Join(r.AssignPrefix);
+        w.Join(value);
+        w.Join(r.SetSuffix);
+        return;
     }
-    TActionWriter w;
     w.Join(r.ReadPrefix);
     w.Join(r.GetSuffix);
     w.Op(act::Pop);
-    return w.Take();
 }
 
-Bytes TCompiler::CompileNamedStatement() {
+void TCompiler::CompileNamedStatement() {
     auto [symbol, kind] = Lookup();
     bool qualified = false;
     if (kind == tk::UnitSym) {
@@ -468,10 +451,16 @@ Bytes TCompiler::CompileNamedStatement() {
     }
 }
 
-Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
+// A call whose result is dropped.
+void TCompiler::WriteCall(const Bytes& call) {
+    Frame->Writer.Append(call);
+    Frame->Writer.Op(act::Pop);
+}
+
+void TCompiler::CompileRoutineStatement(TMethod* routine) {
     NextToken();
     if (routine->OwnerClass) {
-        if (routine->IsConstructor) return CompileConstructorCall(routine) + Op(act::Pop);
+        if (routine->IsConstructor) return WriteCall(CompileConstructorCall(routine));
         if (routine->IsVirtual && Kind == tk::Assign) {
             TInstance r;
             const Bytes name = PushString(routine->MemberName);  // the pool takes the name first
@@ -483,7 +472,7 @@ Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
             return CompleteAssignmentOrCall(r);
         }
         const Bytes object = MethodObjectCode();
-        return CompileCall(routine, &object) + Op(act::Pop);
+        return WriteCall(CompileCall(routine, &object));
     }
     if (Kind == tk::Assign) {
         if (routine != Frame->Routine) Error("C4527", "Unexpected assign");
@@ -494,10 +483,10 @@ Bytes TCompiler::CompileRoutineStatement(TMethod* routine) {
         VariableInstance(prototype->ResultVar, r, false);
         return CompleteAssignmentOrCall(r);
     }
-    return CallByName(routine) + Op(act::Pop);
+    WriteCall(CallByName(routine));
 }
 
-Bytes TCompiler::CompileSelfStatement() {
+void TCompiler::CompileSelfStatement() {
     if (!Frame->Class) Error("C4978", "Self outside a class method");
     NextToken();
     TInstance r;
@@ -533,14 +522,16 @@ Bytes TCompiler::CompileSelfStatement() {
     }
 }
 
-Bytes TCompiler::CompileExit() {
+void TCompiler::CompileExit() {
     if (Frame->ExitSequence.empty()) Error("C3197", "Exit!");
     NextToken();
     // The selectors of the enclosing case statements are still on the stack: drop them first.
-    return Bytes(static_cast<std::size_t>(Frame->CaseDepth), static_cast<char>(act::Pop)) + Frame->ExitSequence;
+    TActionWriter& w = Frame->Writer;
+    for (int i = 0; i < Frame->CaseDepth; ++i) w.Op(act::Pop);
+    w.Append(Frame->ExitSequence);
 }
 
-Bytes TCompiler::CompileTrace() {
+void TCompiler::CompileTrace() {
     NextToken();
     Expect(tk::LParen);
     Bytes value;
@@ -554,10 +545,11 @@ Bytes TCompiler::CompileTrace() {
         value = std::move(e.Code);
     }
     Expect(tk::RParen);
-    return std::move(value) + Op(act::Trace);
+    Frame->Writer.Append(value);
+    Frame->Writer.Op(act::Trace);
 }
 
-Bytes TCompiler::CompileIncDec(bool inc) {
+void TCompiler::CompileIncDec(bool inc) {
     NextToken();
     Expect(tk::LParen);
     TInstance r;
@@ -572,14 +564,13 @@ Bytes TCompiler::CompileIncDec(bool inc) {
         set.insert(0, Op(act::MBAsciiToChar));
     }
     const std::uint8_t op = step.empty() ? (inc ? act::Increment : act::Decrement) : (inc ? act::Add2 : act::Subtract);
-    TActionWriter w;
+    TActionWriter& w = Frame->Writer;
     for (const Bytes* piece : {&r.AssignPrefix, &r.ReadPrefix, &get, &step}) w.Join(*piece);
     w.Op(op);
     w.Append(set);
-    return w.Take();
 }
 
-Bytes TCompiler::CompileIncludeExclude(bool include) {
+void TCompiler::CompileIncludeExclude(bool include) {
     NextToken();
     Expect(tk::LParen);
     TInstance r;
@@ -589,7 +580,7 @@ Bytes TCompiler::CompileIncludeExclude(bool include) {
     Expect(tk::Comma);
     const Bytes element = CompileValueFor(set->BaseEnum);
     Expect(tk::RParen);
-    TActionWriter w;
+    TActionWriter& w = Frame->Writer;
     for (const Bytes* piece : {&r.AssignPrefix, &r.ReadPrefix, &r.GetSuffix}) w.Join(*piece);
     if (!include) w.Join(PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)))));
     w.Join(PushInteger(1));
@@ -598,10 +589,9 @@ Bytes TCompiler::CompileIncludeExclude(bool include) {
     if (!include) w.Op(act::Subtract);
     w.Op(include ? act::BitOr : act::BitAnd);
     w.Append(r.SetSuffix);
-    return w.Take();
 }
 
-Bytes TCompiler::CompileSort() {
+void TCompiler::CompileSort() {
     NextToken();
     Expect(tk::LParen);
     const bool isVariable = (Kind == tk::Ident || IsSymbolKind(Kind)) && Lookup().Kind == tk::Variable;
@@ -610,20 +600,26 @@ Bytes TCompiler::CompileSort() {
     CompileInstance(r);
     TArray* array = AsArray(ResolveAlias(r.DataType));
     if (!array) Error("C3171", "Array variable expected");
-    Bytes code;
+    TActionWriter& w = Frame->Writer;
     if (Accept(tk::Comma)) {
         TClassDef* cls = AsClass(ResolveAlias(array->ElementType));
         if (!cls) Error("C3174", "Class expected");
         TSymbol* member = RequireMember(cls);
         // The pool takes the method's name first, then the field's.
         const Bytes call = State.Pool.CallMethodCode("sortOn");
-        code = Joined({PushString(member->MovieName), PushInteger(1), r.ReadPrefix, r.GetSuffix, call});
+        w.Join(PushString(member->MovieName));
+        w.Join(PushInteger(1));
+        w.Join(r.ReadPrefix);
+        w.Join(r.GetSuffix);
+        w.Join(call);
     } else {
-        code = Joined({PushInteger(0), r.ReadPrefix, r.GetSuffix, State.Pool.CallMethodCode("sort")});
+        w.Join(PushInteger(0));
+        w.Join(r.ReadPrefix);
+        w.Join(r.GetSuffix);
+        w.Join(State.Pool.CallMethodCode("sort"));
     }
-    code += static_cast<char>(act::Pop);
+    w.Op(act::Pop);
     Expect(tk::RParen);
-    return code;
 }
 
 }  // namespace tarvic

@@ -13,8 +13,9 @@ class TCodeGenerator {
 public:
     virtual ~TCodeGenerator() = default;
 
-    // Statements and expressions at the compiler's current token.
-    virtual Bytes CompileStatement(TCompiler& c) const = 0;
+    // Statements and expressions at the compiler's current token; a statement is written
+    // into the writer of the compiler's current frame.
+    virtual void CompileStatement(TCompiler& c) const = 0;
     virtual TExpression CompileExpression(TCompiler& c) const = 0;
     // A value that must be a string, an Integer (else refused with code) or a number.
     virtual Bytes ExpectString(TCompiler& c) const = 0;

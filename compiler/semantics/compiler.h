@@ -55,6 +55,8 @@ struct TRoutineFrame {
     int CaseDepth = 0;  // case statements whose selector is on the stack around the current statement
     TInstance* WithInstance = nullptr;
     TScope* WithVariantScope = nullptr;  // the empty scope of the innermost with over a Variant
+    // The body's code, written statement by statement as the body is read.
+    TActionWriter Writer;
 };
 
 // The methods defined in codegen/ are code generation, a layer above the front end: the
@@ -188,24 +190,26 @@ public:
     Bytes CompileAssignedValue(TSymbol* type);
     std::int64_t SetLiteralMask(TSet* enumeration);
 
-    // Statements.
-    Bytes CompileStatement();
-    Bytes CompileCompound();
-    Bytes CompileIf();
-    Bytes CompileWhile();
-    Bytes CompileRepeat();
-    Bytes CompileFor();
-    Bytes CompileCase();
-    Bytes CompileWith();
-    Bytes CompileWithMember();
-    Bytes CompileNamedStatement();
-    Bytes CompleteAssignmentOrCall(TInstance& r);
-    Bytes CompileIncDec(bool inc);
-    Bytes CompileIncludeExclude(bool include);
-    Bytes CompileTrace();
-    Bytes CompileSort();
-    Bytes CompileExit();
-    Bytes CompileSelfStatement();
+    // Statements, written into Frame->Writer.
+    void CompileStatement();
+    void CompileStatementCode();
+    void CompileCompound();
+    void CompileIf();
+    void CompileWhile();
+    void CompileRepeat();
+    void CompileFor();
+    void CompileCase();
+    void CompileWith();
+    void CompileWithMember();
+    void CompileNamedStatement();
+    void CompleteAssignmentOrCall(TInstance& r);
+    void CompileIncDec(bool inc);
+    void CompileIncludeExclude(bool include);
+    void CompileTrace();
+    void CompileSort();
+    void CompileExit();
+    void CompileSelfStatement();
+    void WriteCall(const Bytes& call);
 
     // Routines and classes.
     TMethod* CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor);
@@ -221,7 +225,7 @@ public:
     void CompileConstructorBody();
     void CheckParameterRepeat(TMethod* routine);
     void CheckResultRepeat(TMethod* routine);
-    Bytes CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed);
+    void CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed);
     Bytes CompileInherited(TMethod* method, const Bytes& object);
     Bytes CompileLocalVariables(TMethod* routine);
     Bytes ResultInitCode(TMethod* routine);
@@ -286,6 +290,7 @@ private:
     void CompileUnitCheck();
     void CompileProgramHeader();
     void CompileMainBody();
+    void CompileMainStatements();
     Bytes KeptCode();
     void AssembleMovie(bool debug);
     TSymbol* NewAnonymous(std::unique_ptr<TSymbol> type);
@@ -296,24 +301,18 @@ private:
     Bytes VariantArguments(int& count);
     Bytes RecordFieldGroup(TRecord* record);
     TSymbol* ReadEnumeration();
-    Bytes WithBody(const TInstance& subject, std::size_t remaining);
+    void WithBody(const TInstance& subject, std::size_t remaining);
     struct TCaseLabel {
         Bytes Low;
         Bytes High;  // empty for a value label
     };
-    struct TIfArm {  // `if` condition `then` statement, one of an `else if` chain
-        TDeclPosition At;
-        Bytes Condition;
-        Bytes Then;
-    };
-    Bytes IfChainCode(std::span<const TIfArm> arms, const Bytes& otherwise, bool hasElse);
     void CaseTests(TActionWriter& w, std::span<const TCaseLabel> labels, TActionWriter::TLabel branch,
                    TActionWriter::TLabel next);
-    // The writer's code; a branch that does not reach its label is refused at its site.
-    Bytes TakeCode(TActionWriter& w, std::span<const TDeclPosition> sites);
-    Bytes TakeCode(TActionWriter& w, const TDeclPosition& at) { return TakeCode(w, {&at, 1}); }
+    // A branch written since `from` that does not reach its label is refused at its site.
+    void CheckReach(TActionWriter::TBranchId from, std::span<const TDeclPosition> sites);
+    void CheckReach(TActionWriter::TBranchId from, const TDeclPosition& at) { CheckReach(from, {&at, 1}); }
     [[noreturn]] void RefuseTooFar(const TDeclPosition& at);
-    Bytes CompileRoutineStatement(TMethod* routine);
+    void CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;
 };

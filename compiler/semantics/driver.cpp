@@ -1,4 +1,7 @@
 // The program driver: from `program Name;` or `unit Name;` to the final `end.`.
+#include <cassert>
+
+#include "compiler/actions/concat.h"
 #include "compiler/semantics/compiler.h"
 
 namespace tarvic {
@@ -62,11 +65,21 @@ void TCompiler::CompileProgramHeader() {
     MainFrame.CodeItem = State.NewCodeItem(this, nullptr);
 }
 
-void TCompiler::CompileMainBody() {
+// The statements of the program's or a unit's main code, up to `end`: written into the
+// bottom frame's writer one after another, and taken once into that frame's code item (a
+// statement opens no item of its own).
+void TCompiler::CompileMainStatements() {
+    TCodeItem* const item = MainFrame.CodeItem;
     while (!IsKeywordToken(tk::End)) {
-        MainFrame.CodeItem->Code += State.CodeGen.CompileStatement(*this);
+        State.CodeGen.CompileStatement(*this);
         if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
     }
+    assert(MainFrame.CodeItem == item && Frame == &MainFrame);
+    AppendCode(item->Code, MainFrame.Writer.Take());
+}
+
+void TCompiler::CompileMainBody() {
+    CompileMainStatements();
     Expect(tk::End);
     if (Value != ".") Error("C6364", ". expected");
 }

@@ -159,10 +159,7 @@ TCodeItem* TCompiler::CompileImplementation(TCodeItem* mainCode) {
             if (Accept(tk::End)) break;
             NextToken();  // begin: the initialisation section
             MainFrame.CodeItem->Forced = true;
-            while (!IsKeywordToken(tk::End)) {
-                MainFrame.CodeItem->Code += State.CodeGen.CompileStatement(*this);
-                if (!IsKeywordToken(tk::End)) Expect(tk::Semicolon);
-            }
+            CompileMainStatements();
             NextToken();
             break;
         }
