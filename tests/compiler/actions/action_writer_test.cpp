@@ -77,6 +77,20 @@ TEST(ActionWriter, TooFarNamesTheLastBranchThatDoesNotReach) {
         }
         EXPECT_EQ(w.TooFar(), c.expected) << c.name;
     }
+    // Only the branches since `from` count: those of the statements inside, checked before.
+    {
+        TActionWriter w;
+        const auto skip = w.NewLabel();
+        w.If(skip, 1);
+        const auto from = w.NextBranch();
+        w.Append(far);
+        const auto near = w.NewLabel();
+        w.Jump(near, 2);
+        w.Bind(near);
+        w.Bind(skip);
+        EXPECT_EQ(w.TooFar(from), std::nullopt);
+        EXPECT_EQ(w.TooFar(), 1u);
+    }
     // The farthest reaches both ways.
     TActionWriter w;
     const auto top = w.Here();
@@ -123,6 +137,139 @@ TEST(ActionWriter, WithStatesItsBodysSize) {
     w.Join(P(1));
     w.With(Trace + Trace);
     EXPECT_EQ(ToHex(w.Take()), ToHex(P(1) + ActionRecord(act::With, SwfWord(2)) + Trace + Trace));
+}
+
+// A routine's statements are written one after another into one writer: each one a fragment
+// of its own, a with record sized when its body ends, the code before a with written again
+// once its body shows that the object is kept, a jump over an else without code taken back.
+TEST(ActionWriter, StatementsWrittenInOnePass) {
+    struct TCase {
+        const char* name;
+        std::function<void(TActionWriter&)> write;
+        Bytes expected;
+    };
+    const Bytes with2 = ActionRecord(act::With, SwfWord(2));
+    const TCase cases[] = {
+        {"a run ends between statements", [](TActionWriter& w) { w.Join(P(1)); w.EndRun(); w.Join(P(2)); }, P(1) + P(2)},
+        {"a with sized at its body's end",
+         [](TActionWriter& w) {
+             w.Join(P(1));
+             const std::size_t with = w.OpenWith();
+             w.Join(P(2));
+             w.Op(act::Trace);
+             ASSERT_TRUE(w.CloseWith(with));
+         },
+         P(1) + ActionRecord(act::With, SwfWord(9)) + P(2) + Trace},
+        {"nothing joins into or out of a with's body",
+         [](TActionWriter& w) {
+             w.Join(P(1));
+             const std::size_t with = w.OpenWith();
+             w.Join(P(2));
+             ASSERT_TRUE(w.CloseWith(with));
+             w.Join(P(3));
+         },
+         P(1) + ActionRecord(act::With, SwfWord(8)) + P(2) + P(3)},
+        {"withs inside withs",
+         [](TActionWriter& w) {
+             const std::size_t outer = w.OpenWith();
+             const std::size_t inner = w.OpenWith();
+             w.Append(Trace + Trace);
+             ASSERT_TRUE(w.CloseWith(inner));
+             ASSERT_TRUE(w.CloseWith(outer));
+         },
+         ActionRecord(act::With, SwfWord(7)) + with2 + Trace + Trace},
+        {"the code before a with written again, its body's labels moved",
+         [](TActionWriter& w) {
+             w.Append(Trace);
+             const TActionWriter::TMark mark = w.Mark();
+             w.Join(P(1));
+             const std::size_t with = w.OpenWith();
+             const auto top = w.Here();
+             w.Op(act::Trace);
+             w.Jump(top);
+             ASSERT_TRUE(w.CloseWith(with));
+             w.Rewrite(mark, with, P(7) + P(8));
+             w.Jump(top);  // lands where the body starts now
+         },
+         Trace + P(7) + P(8) + ActionRecord(act::With, SwfWord(6)) + Trace + JumpRecord(-6) + JumpRecord(-11)},
+        {"a jump over an empty else taken back",
+         [](TActionWriter& w) {
+             const auto next = w.NewLabel();
+             const auto done = w.NewLabel();
+             w.If(next);
+             w.Op(act::Trace);
+             const auto jump = w.Jump(done);
+             w.Bind(next);
+             w.TakeBack(jump);
+             w.Bind(next);
+             w.Bind(done);
+             w.Op(act::Pop);
+         },
+         IfRecord(1) + Trace + Hex("17")},
+    };
+    for (const TCase& c : cases) {
+        TActionWriter w;
+        c.write(w);
+        EXPECT_EQ(ToHex(w.Take()), ToHex(c.expected)) << c.name;
+        // Taken, the writer starts again from nothing.
+        const auto label = w.Here();
+        EXPECT_EQ(label, 0u) << c.name;
+        EXPECT_EQ(w.NextBranch(), 0u) << c.name;
+    }
+}
+
+TEST(ActionWriter, AWithBodyPastItsSizeFieldIsRefused) {
+    for (const std::size_t size : {TActionWriter::MaxWithBody, TActionWriter::MaxWithBody + 1}) {
+        TActionWriter w;
+        const std::size_t with = w.OpenWith();
+        w.Append(Bytes(size, static_cast<char>(act::Pop)));
+        const bool fits = size <= TActionWriter::MaxWithBody;
+        EXPECT_EQ(w.CloseWith(with), fits) << size;
+        EXPECT_EQ(ToHex(w.Take().substr(0, 5)), ToHex(ActionRecord(act::With, SwfWord(fits ? 65535 : 0)))) << size;
+    }
+}
+
+// The jumps of an `else if` chain: each that does not reach the end jumps to the farthest
+// later jump it reaches, or to the next one where it reaches none (which TooFar then names).
+TEST(ActionWriter, ChainJumpsOutOfReachRelayThroughLaterOnes) {
+    constexpr int End = -1;
+    struct TCase {
+        const char* name;
+        std::vector<std::size_t> arms;  // the size of each arm's code before its jump
+        std::vector<int> lands;         // the jump each jump lands on, or End
+        std::optional<std::uint32_t> tooFar;
+    };
+    const TCase cases[] = {
+        {"all reach the end", {10, 20, 30}, {End, End, End}, std::nullopt},
+        {"the first relays through the next", {100, 20000, 20000, 100}, {1, End, End, End}, std::nullopt},
+        {"the farthest within reach", {10, 10000, 10000, 10000, 10000}, {3, End, End, End, End}, std::nullopt},
+        {"relays one after another", {10, 20000, 20000, 20000, 10}, {1, 2, End, End, End}, std::nullopt},
+        {"none within reach", {10, 40000, 10}, {1, End, End}, 0u},
+    };
+    for (const TCase& c : cases) {
+        TActionWriter w;
+        TActionWriter::TJumpChain chain(w);
+        std::vector<std::size_t> jumpAt;
+        for (std::size_t i = 0; i < c.arms.size(); ++i) {
+            w.Append(Bytes(c.arms[i], static_cast<char>(act::Pop)));
+            jumpAt.push_back(w.Size());
+            w.ChainJump(chain, static_cast<std::uint32_t>(i));
+        }
+        const std::size_t end = w.Size();
+        w.BindChain(chain);
+        EXPECT_EQ(w.TooFar(), c.tooFar) << c.name;
+        const Bytes code = w.Take();
+        for (std::size_t i = 0; i < jumpAt.size(); ++i) {
+            const std::size_t after = jumpAt[i] + TActionWriter::BranchSize;
+            const auto offset = static_cast<std::int16_t>(static_cast<std::uint8_t>(code[after - 2]) |
+                                                          static_cast<std::uint8_t>(code[after - 1]) << 8);
+            const auto target = static_cast<std::size_t>(static_cast<std::int64_t>(after) + offset);
+            const std::size_t expected = c.lands[i] == End ? end : jumpAt[static_cast<std::size_t>(c.lands[i])];
+            if (!c.tooFar) {
+                EXPECT_EQ(target, expected) << c.name << ", jump " << i;
+            }
+        }
+    }
 }
 
 // Random runs of pushes, plain records and the records that state spans (forward and back
