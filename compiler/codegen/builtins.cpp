@@ -1,7 +1,7 @@
 // The built-in functions of the expression level.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 
 namespace tarvic {
 
@@ -11,18 +11,18 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
 }  // namespace
 
-TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
-    const TBaseTypes& t = State.Types;
-    NextToken();
-    Expect(tk::LParen);
+TExpression TCodeEmitter::CompileBuiltin(TTokenKind keyword) {
+    const TBaseTypes& t = C.State.Types;
+    C.NextToken();
+    C.Expect(tk::LParen);
     auto integerArg = [&] {
         TExpression e = CompileExpression();
-        if (ResolveAlias(e.DataType) != t.Integer) Error("C1482", "Integer expected");
+        if (ResolveAlias(e.DataType) != t.Integer) C.Error("C1482", "Integer expected");
         return e;
     };
     auto stringArg = [&] {
         TExpression e = CompileExpression();
-        if (e.DataType != t.String && e.DataType != t.Char) Error("C1136", "String expected");
+        if (e.DataType != t.String && e.DataType != t.Char) C.Error("C1136", "String expected");
         return e;
     };
     // The conversions give the player's own text of the value, as a trace shows it.
@@ -34,36 +34,36 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         break;
     case tk::FloatToStr: {
         TExpression e = CompileExpression();
-        if (ResolveAlias(e.DataType) != t.Double) Error("C1200", "Double expected");
+        if (ResolveAlias(e.DataType) != t.Double) C.Error("C1200", "Double expected");
         result = {toString(std::move(e.Code)), t.String};
         break;
     }
     case tk::BoolToStr: {
         TExpression e = CompileExpression();
-        if (e.DataType != t.Boolean) Error("C1219", "Boolean expected");
+        if (e.DataType != t.Boolean) C.Error("C1219", "Boolean expected");
         result = {toString(std::move(e.Code)), t.String};
         break;
     }
     case tk::Trunc: {
         TExpression e = CompileExpression();
-        if (ResolveAlias(e.DataType) != t.Double) Error("C1209", "Double expected");
+        if (ResolveAlias(e.DataType) != t.Double) C.Error("C1209", "Double expected");
         result = {std::move(e.Code) + Op(act::ToInteger), t.Integer};
         break;
     }
     case tk::Pos: {
         TExpression sub = stringArg();
-        Expect(tk::Comma);
+        C.Expect(tk::Comma);
         TExpression s = stringArg();
-        result = {Joined({sub.Code, PushInteger(1), s.Code, PushString("indexOf")}) +
+        result = {Joined({sub.Code, PushInteger(1), s.Code, C.PushString("indexOf")}) +
                       Op(act::CallMethod) + Op(act::Increment),
                   t.Integer};
         break;
     }
     case tk::Copy: {
         TExpression s = stringArg();
-        Expect(tk::Comma);
+        C.Expect(tk::Comma);
         TExpression index = integerArg();
-        Expect(tk::Comma);
+        C.Expect(tk::Comma);
         TExpression count = integerArg();
         result = {std::move(s.Code) + index.Code + count.Code + Op(act::MBStringExtract), s.DataType};
         break;
@@ -71,8 +71,8 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
     case tk::Length: {
         TExpression e = CompileExpression();
         if (e.DataType == t.String) result = {std::move(e.Code) + Op(act::MBStringLength), t.Integer};
-        else if (AsArray(ResolveAlias(e.DataType))) result = {std::move(e.Code) + State.Pool.GetMemberCode("length"), t.Integer};
-        else Error("C1285", "String or Array expected");
+        else if (AsArray(ResolveAlias(e.DataType))) result = {std::move(e.Code) + C.State.Pool.GetMemberCode("length"), t.Integer};
+        else C.Error("C1285", "String or Array expected");
         break;
     }
     case tk::Ord: {
@@ -80,7 +80,7 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         if (AsEnum(ResolveAlias(e.DataType))) result = {std::move(e.Code), t.Integer};
         else if (e.DataType == t.Boolean) result = {BooleanToInteger(e.Code), t.Integer};
         else if (e.DataType == t.Char) result = {std::move(e.Code) + Op(act::MBCharToAscii), t.Integer};
-        else Error("C1709", "Char expected");
+        else C.Error("C1709", "Char expected");
         break;
     }
     case tk::Chr:
@@ -88,7 +88,7 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
         break;
     case tk::Abs: {
         TExpression e = CompileExpression();
-        if (!IsNumeric(e.DataType)) Error("C1264", "Number expected");
+        if (!C.IsNumeric(e.DataType)) C.Error("C1264", "Number expected");
         // A number below zero is taken from zero.
         TActionWriter w;
         const TActionWriter::TLabel done = w.NewLabel();
@@ -106,26 +106,26 @@ TExpression TCompiler::CompileBuiltin(TTokenKind keyword) {
     }
     default: {  // High, Low
         const bool high = keyword == tk::High;
-        const TFound found = Kind == tk::Ident || IsSymbolKind(Kind) ? Lookup() : TFound{nullptr, Kind};
+        const TFound found = C.Kind == tk::Ident || IsSymbolKind(C.Kind) ? C.Lookup() : TFound{nullptr, C.Kind};
         const TTokenKind kind = found.Kind;
         if (kind == tk::BaseType || kind == tk::BaseTypeAlias || kind == tk::ProceduralType || kind == tk::ClassSym) {
             TSymbol* type = found.Symbol;
             TSet* enumeration = AsEnum(ResolveAlias(type));
-            if (!enumeration) Error(high ? "C1716" : "C1734", "Unexpected type");
-            NextToken();
+            if (!enumeration) C.Error(high ? "C1716" : "C1734", "Unexpected type");
+            C.NextToken();
             TConstant* bound = high ? enumeration->LastValue : enumeration->FirstValue;
             result = {PushInteger(static_cast<std::int32_t>(bound->Value.IntValue)), type};
             break;
         }
         TExpression e = CompileExpression();
         TArray* array = AsArray(ResolveAlias(e.DataType));
-        if (!array) Error(high ? "C1296" : "C1357", "Array variable expected");
+        if (!array) C.Error(high ? "C1296" : "C1357", "Array variable expected");
         if (!array->IsOpen) result = {PushInteger(high ? array->High : array->Low), t.Integer};
-        else if (high) result = {std::move(e.Code) + State.Pool.GetMemberCode("length") + Op(act::Decrement), t.Integer};
+        else if (high) result = {std::move(e.Code) + C.State.Pool.GetMemberCode("length") + Op(act::Decrement), t.Integer};
         else result = {PushInteger(0), t.Integer};
     }
     }
-    Expect(tk::RParen);
+    C.Expect(tk::RParen);
     return result;
 }
 

@@ -1,7 +1,7 @@
 // Designators that involve classes: properties, class members, constructor calls.
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 
 namespace tarvic {
 
@@ -12,46 +12,46 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 }  // namespace
 
 // A property read on the object code: through a field, a getter method, or by its name.
-Bytes TCompiler::PropertyRead(TProperty* p, const Bytes& object) {
-    Reference(p);
-    if (!p->Reader) return object + State.Pool.GetMemberCode(p->MovieName);
+Bytes TCodeEmitter::PropertyRead(TProperty* p, const Bytes& object) {
+    C.Reference(p);
+    if (!p->Reader) return object + C.State.Pool.GetMemberCode(p->MovieName);
     if (TVariable* field = AsVariable(p->Reader)) {
-        Reference(field);
-        return object + State.Pool.GetMemberCode(field->MovieName);
+        C.Reference(field);
+        return object + C.State.Pool.GetMemberCode(field->MovieName);
     }
     if (TMethod* getter = AsRoutine(p->Reader)) {
-        Reference(getter);
+        C.Reference(getter);
         int count = 0;
         const Bytes args = getter->Prototype ? CompileArguments(getter->Prototype, count) : Bytes();
-        return Joined({args, PushInteger(count), object, State.Pool.CallMethodCode(getter->MemberName)});
+        return Joined({args, PushInteger(count), object, C.State.Pool.CallMethodCode(getter->MemberName)});
     }
-    Error("C1215", "Unknow getter");
+    C.Error("C1215", "Unknow getter");
 }
 
-void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
-    Reference(p);
-    const int depth = Depth;  // where the property was found; index arguments look up names of their own
+void TCodeEmitter::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
+    C.Reference(p);
+    const int depth = C.Depth;  // where the property was found; index arguments look up names of their own
     Bytes object;
     std::uint8_t getter = act::GetMember;
     std::uint8_t setter = act::SetMember;
     if (implicit) {
         object = ImplicitObjectCode();
-        getter = LoadOp;
-        setter = StoreOp;
+        getter = C.LoadOp;
+        setter = C.StoreOp;
     } else {
         object = r.ReadCode();
     }
     Bytes args;
     int count = 0;
     if ((p->Reader || p->Writer) && p->IndexParams) {
-        const bool bracket = Accept(tk::LBracket);
+        const bool bracket = C.Accept(tk::LBracket);
         args = CompileArguments(p->IndexParams.get(), count);
-        if (bracket) Expect(tk::RBracket);
+        if (bracket) C.Expect(tk::RBracket);
     }
-    r.ReadPrefix = r.AssignPrefix = Joined({object, PushString(p->MovieName)});
+    r.ReadPrefix = r.AssignPrefix = Joined({object, C.PushString(p->MovieName)});
     r.GetSuffix = Op(getter);
     r.SetSuffix = Op(setter);
-    Depth = depth;
+    C.Depth = depth;
     // Inside a with the accessors are called on the with object, as every method named alone is.
     Bytes withObject;
     auto callObject = [&]() -> const Bytes& {
@@ -61,27 +61,27 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     };
     if (implicit && !p->Writer) WithMemberTarget(r, p->MovieName);
     if (TVariable* field = AsVariable(p->Reader)) {
-        Reference(field);
-        r.ReadPrefix = Joined({object, PushString(field->MovieName)});
+        C.Reference(field);
+        r.ReadPrefix = Joined({object, C.PushString(field->MovieName)});
     } else if (TMethod* m = AsRoutine(p->Reader)) {
-        Reference(m);
+        C.Reference(m);
         r.ReadPrefix.clear();
-        r.GetSuffix = Joined({args, PushInteger(count), callObject(), State.Pool.CallMethodCode(m->MemberName)});
+        r.GetSuffix = Joined({args, PushInteger(count), callObject(), C.State.Pool.CallMethodCode(m->MemberName)});
     } else if (p->Reader) {
-        Error("C2905", "todo");
+        C.Error("C2905", "todo");
     }
     if (TVariable* field = AsVariable(p->Writer)) {
-        Reference(field);
-        r.AssignPrefix = Joined({object, PushString(field->MovieName)});
+        C.Reference(field);
+        r.AssignPrefix = Joined({object, C.PushString(field->MovieName)});
         r.SetSuffix = Op(setter);
         if (implicit) WithMemberTarget(r, field->MovieName);
     } else if (TMethod* m = AsRoutine(p->Writer)) {
-        Reference(m);
+        C.Reference(m);
         r.AssignPrefix.clear();
-        r.SetSuffix = Joined({args, PushInteger(count + 1), callObject(), State.Pool.CallMethodCode(m->MemberName)});
+        r.SetSuffix = Joined({args, PushInteger(count + 1), callObject(), C.State.Pool.CallMethodCode(m->MemberName)});
         r.SetSuffix += static_cast<char>(act::Pop);
     } else if (p->Writer) {
-        Error("C2905", "todo");
+        C.Error("C2905", "todo");
     }
     r.DataType = p->PropType;
     r.Readable = !p->IsWriteOnly;
@@ -91,7 +91,7 @@ void TCompiler::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
 }
 
 // A property the player keeps as a member: objectAndName pushes its object and its name.
-void TCompiler::PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInstance& r) {
+void TCodeEmitter::PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInstance& r) {
     r.AssignPrefix = objectAndName;
     r.ReadPrefix = std::move(objectAndName);
     r.GetSuffix = Op(act::GetMember);
@@ -102,34 +102,34 @@ void TCompiler::PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInsta
     r.Symbol = p;
 }
 
-void TCompiler::ClassInstance(TClassDef* cls, TInstance& r) {
-    Reference(cls);
-    if (Accept(tk::LParen)) {
+void TCodeEmitter::ClassInstance(TClassDef* cls, TInstance& r) {
+    C.Reference(cls);
+    if (C.Accept(tk::LParen)) {
         TInstance inner;
         CompileInstance(inner);
-        if (!IsClassLike(inner.DataType)) Error("C3210", "Object expected");
-        Expect(tk::RParen);
+        if (!C.IsClassLike(inner.DataType)) C.Error("C3210", "Object expected");
+        C.Expect(tk::RParen);
         r = inner;
         r.DataType = cls;
-    } else if (Accept(tk::Dot)) {
-        TSymbol* member = RequireMember(cls);
+    } else if (C.Accept(tk::Dot)) {
+        TSymbol* member = C.RequireMember(cls);
         if (TMethod* m = AsRoutine(member); m && m->IsConstructor) {
             r.ReadPrefix = r.AssignPrefix = CompileConstructorCall(m);
             r.DataType = cls;
         } else if (m) {
-            if (!m->IsClassMethod) Error("C3228", "class method expected");
-            const Bytes object = State.Pool.GetVariableCode(cls->MovieName);
+            if (!m->IsClassMethod) C.Error("C3228", "class method expected");
+            const Bytes object = C.State.Pool.GetVariableCode(cls->MovieName);
             r.ReadPrefix = r.AssignPrefix = CompileCall(m, &object);
             r.DataType = m->Prototype->ResultType;
         } else if (TProperty* p = AsProperty(member)) {
-            if (!p->IsClassProperty) Error("C3239", "class property expected");
-            Reference(p);
-            PlayerPropertyInstance(p, State.Pool.GetVariableCode(cls->MovieName) + PushString(p->MovieName), r);
+            if (!p->IsClassProperty) C.Error("C3239", "class property expected");
+            C.Reference(p);
+            PlayerPropertyInstance(p, C.State.Pool.GetVariableCode(cls->MovieName) + C.PushString(p->MovieName), r);
         } else {
-            Error("C3241", "what ?");
+            C.Error("C3241", "what ?");
         }
     } else {
-        r.ReadPrefix = r.AssignPrefix = PushString(cls->MovieName);
+        r.ReadPrefix = r.AssignPrefix = C.PushString(cls->MovieName);
         r.GetSuffix = Op(act::GetVariable);
         r.Readable = true;
         r.DataType = cls;
@@ -137,56 +137,56 @@ void TCompiler::ClassInstance(TClassDef* cls, TInstance& r) {
     CompileInstanceSelectors(r);
 }
 
-Bytes TCompiler::CompileConstructorCall(TMethod* k) {
+Bytes TCodeEmitter::CompileConstructorCall(TMethod* k) {
     TClassDef* cls = k->OwnerClass;
-    Reference(k);
+    C.Reference(k);
     int count = 0;
     Bytes args;
     auto optionalArguments = [&] {
-        if (Accept(tk::LParen)) {
+        if (C.Accept(tk::LParen)) {
             args = CompileArguments(k->Prototype, count, k);
-            Expect(tk::RParen);
+            C.Expect(tk::RParen);
             return true;
         }
         args = DefaultArguments(k->Prototype, count);
         return false;
     };
-    if (cls->IsUserClass && IsFactoryClass(cls)) {
+    if (cls->IsUserClass && C.IsFactoryClass(cls)) {
         optionalArguments();
-        return Joined({args, PushInteger(count), State.Pool.CallFunctionCode(k->MovieName)});
+        return Joined({args, PushInteger(count), C.State.Pool.CallFunctionCode(k->MovieName)});
     }
     if (!k->AliasName.empty()) {
-        Expect(tk::LParen);
+        C.Expect(tk::LParen);
         Bytes parent;
-        if (Kind == tk::Ident && IsKeywordToken(tk::Nil)) {
-            NextToken();
-            parent = State.Pool.GetVariableCode("_root");
-        } else if (Kind == tk::Ident && IsKeywordToken(tk::Self)) {
-            if (!Frame->Class) Error("C2905", "Self outside a class method");
-            NextToken();
+        if (C.Kind == tk::Ident && C.IsKeywordToken(tk::Nil)) {
+            C.NextToken();
+            parent = C.State.Pool.GetVariableCode("_root");
+        } else if (C.Kind == tk::Ident && C.IsKeywordToken(tk::Self)) {
+            if (!C.Frame->Class) C.Error("C2905", "Self outside a class method");
+            C.NextToken();
             parent = PushRegister(1);
         } else {
             parent = ExpectObject();
         }
-        if (Accept(tk::Comma)) args = CompileArguments(k->Prototype, count);
-        else if (k->Prototype->FirstParam) Error("C2667", "Parameter expected");
-        Expect(tk::RParen);
-        return Joined({args, PushInteger(count), parent, State.Pool.CallMethodCode(k->AliasName)});
+        if (C.Accept(tk::Comma)) args = CompileArguments(k->Prototype, count);
+        else if (k->Prototype->FirstParam) C.Error("C2667", "Parameter expected");
+        C.Expect(tk::RParen);
+        return Joined({args, PushInteger(count), parent, C.State.Pool.CallMethodCode(k->AliasName)});
     }
     if (!optionalArguments()) {
         const std::vector<TParameter*> params = k->Prototype->ParamsInOrder();
-        if (!params.empty() && params.front()->DefaultCode.empty()) Error("C2679", "Parameter expected");
+        if (!params.empty() && params.front()->DefaultCode.empty()) C.Error("C2679", "Parameter expected");
     }
     const std::string& name = cls->IsExternal ? cls->MovieName : k->MovieName;
     // The player finds a class in a package as a member of the package object.
     // The pool takes the class's name before its package's.
     if (const auto dot = name.rfind('.'); cls->IsExternal && dot != std::string::npos) {
-        const Bytes member = PushString(name.substr(dot + 1));
-        Bytes code = Joined({args, PushInteger(count), State.Pool.GetVariableCode(name.substr(0, dot)), member});
+        const Bytes member = C.PushString(name.substr(dot + 1));
+        Bytes code = Joined({args, PushInteger(count), C.State.Pool.GetVariableCode(name.substr(0, dot)), member});
         code += static_cast<char>(act::NewMethod);
         return code;
     }
-    return Joined({args, PushInteger(count), State.Pool.NewObjectCode(name)});
+    return Joined({args, PushInteger(count), C.State.Pool.NewObjectCode(name)});
 }
 
 }  // namespace tarvic

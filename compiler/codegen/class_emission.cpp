@@ -4,7 +4,7 @@
 
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 
 namespace tarvic {
 
@@ -28,15 +28,15 @@ int HighestRegister(const TPrototype* p) {
 
 }  // namespace
 
-TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
+TMethod* TCodeEmitter::GenerateConstructor(TClassDef* cls) {
     TMethod* parent = NearestConstructor(cls->ParentClass);
-    if (!parent && HasExternalAncestor(cls)) Error("C3415", "TObject constructor " + cls->Spelling);
-    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, SymbolPosition());
+    if (!parent && C.HasExternalAncestor(cls)) C.Error("C3415", "TObject constructor " + cls->Spelling);
+    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, C.SymbolPosition());
     TMethod* ctor = method.get();
     ctor->IsConstructor = true;
     ctor->HasBody = true;
     ctor->OwnerClass = cls;
-    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, SymbolPosition());
+    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, C.SymbolPosition());
     ctor->Prototype = ctor->OwnedPrototype.get();
     ctor->Prototype->ResultType = cls;
     ctor->Prototype->NextRegister = 3;
@@ -45,12 +45,12 @@ TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
     if (!parent) {
         ctor->Name = "CREATE";
         ctor->Spelling = cls->Spelling + "_Create";
-        ctor->MovieName = GeneratedName('C', ctor->Spelling);
+        ctor->MovieName = C.GeneratedName('C', ctor->Spelling);
     } else {
         cls->CodeItem->References.push_back(parent);
         ctor->Name = parent->Name;
         ctor->Spelling = cls->Spelling + "_" + parent->Spelling;
-        ctor->MovieName = GeneratedName('C', NamePrefix + ctor->Spelling);
+        ctor->MovieName = C.GeneratedName('C', C.NamePrefix + ctor->Spelling);
         TPrototype* p = ctor->Prototype;
         auto copy = [&](const TParameter* from, int reg) {
             auto q = std::make_unique<TParameter>(tk::Parameter, &ctor->Members, from->Position);
@@ -83,15 +83,15 @@ TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
             while (last && last->NextParam) last = last->NextParam;
             if (last) last->NextParam = receiver.get();
             else p->FirstParam = receiver.get();
-            call = Joined({pushes, PushInteger(n - 1), PushRegister(4), State.Pool.CallMethodCode(parent->AliasName)});
+            call = Joined({pushes, PushInteger(n - 1), PushRegister(4), C.State.Pool.CallMethodCode(parent->AliasName)});
             call = StoreThisCode(call);
             p->Params.push_back(std::move(receiver));
-        } else if (parentClass && parentClass->IsUserClass && IsFactoryClass(parentClass)) {
-            call = StoreThisCode(Joined({pushes, PushInteger(n), State.Pool.CallFunctionCode(parent->MovieName)}));
-        } else if (parentClass && parentClass->IsUserClass && !HasExternalAncestor(parentClass)) {
+        } else if (parentClass && parentClass->IsUserClass && C.IsFactoryClass(parentClass)) {
+            call = StoreThisCode(Joined({pushes, PushInteger(n), C.State.Pool.CallFunctionCode(parent->MovieName)}));
+        } else if (parentClass && parentClass->IsUserClass && !C.HasExternalAncestor(parentClass)) {
             // The pool takes "call", then the parent's name, then what the object needs.
-            const Bytes callMethod = State.Pool.CallMethodCode("call");
-            const Bytes constructor = State.Pool.GetVariableCode(parent->MovieName);
+            const Bytes callMethod = C.State.Pool.CallMethodCode("call");
+            const Bytes constructor = C.State.Pool.GetVariableCode(parent->MovieName);
             call = Joined({pushes, ImplicitObjectCode(), PushInteger(n + 1), constructor, callMethod}) + Op(act::Pop);
         } else {
             // super(...): new has made this object; the parent constructs it in place
@@ -100,17 +100,17 @@ TMethod* TCompiler::GenerateConstructor(TClassDef* cls) {
         p->NextRegister = HighestRegister(p);
     }
     ctor->Body = call + cls->InitCode;
-    if (!parent || IsFactoryClass(cls)) ctor->Body += ImplicitObjectCode() + Op(act::Return);
+    if (!parent || C.IsFactoryClass(cls)) ctor->Body += ImplicitObjectCode() + Op(act::Return);
     ctor->MemberName = ctor->MovieName;
     cls->Constructor = ctor;
     cls->AddMember(std::move(method));
-    if (IsFactoryClass(cls))
+    if (C.IsFactoryClass(cls))
         cls->CodeItem->Code = FunctionRecord(ctor->MovieName, ctor, 1, ctor->Body, "C7019", "Constructor too long");
     return ctor;
 }
 
-void TCompiler::DefaultConstructor(TClassDef* cls) {
-    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, SymbolPosition());
+void TCodeEmitter::DefaultConstructor(TClassDef* cls) {
+    auto method = std::make_unique<TMethod>(tk::Routine, &cls->Members, C.SymbolPosition());
     TMethod* ctor = method.get();
     ctor->IsConstructor = true;
     ctor->IsImplicit = true;
@@ -118,8 +118,8 @@ void TCompiler::DefaultConstructor(TClassDef* cls) {
     ctor->OwnerClass = cls;
     ctor->Name = "CREATE";
     ctor->Spelling = cls->Spelling + "_Create";
-    ctor->MovieName = ctor->MemberName = GeneratedName('C', ctor->Spelling);
-    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, SymbolPosition());
+    ctor->MovieName = ctor->MemberName = C.GeneratedName('C', ctor->Spelling);
+    ctor->OwnedPrototype = std::make_unique<TPrototype>(tk::ProceduralType, &cls->Members, C.SymbolPosition());
     ctor->Prototype = ctor->OwnedPrototype.get();
     ctor->Prototype->ResultType = cls;
     ctor->Prototype->NextRegister = 3;
@@ -128,23 +128,23 @@ void TCompiler::DefaultConstructor(TClassDef* cls) {
     cls->AddMember(std::move(method));
 }
 
-Bytes TCompiler::CompleteClassCode(TClassDef* cls) {
+Bytes TCodeEmitter::CompleteClassCode(TClassDef* cls) {
     TMethod* ctor = cls->Constructor;
-    if (!ctor || IsFactoryClass(cls)) return cls->CodeItem->Code;
+    if (!ctor || C.IsFactoryClass(cls)) return cls->CodeItem->Code;
     Bytes code = FunctionRecord(ctor->MovieName, ctor, 1, ctor->Body, "C7019", "Constructor too long") +
-                 State.Pool.GetVariableCode(ctor->MovieName) + StoreRegister(1);
+                 C.State.Pool.GetVariableCode(ctor->MovieName) + StoreRegister(1);
     if (TClassDef* parent = cls->ParentClass) {
         // A user parent without a constructor of its own extends the nearest one up its chain.
         TMethod* parentCtor = parent->IsUserClass ? NearestConstructor(parent) : nullptr;
         const std::string name = parent->IsUserClass ? (parentCtor ? parentCtor->MovieName : parent->MovieName)
                                                      : parent->MovieName;
-        code += Joined({PushRegister(1), PushString(name)}) + Op(act::GetVariable) + Op(act::Extends);
+        code += Joined({PushRegister(1), C.PushString(name)}) + Op(act::GetVariable) + Op(act::Extends);
     }
     if (!cls->PrototypeCode.empty()) {
-        code += Joined({PushRegister(1), PushString("prototype")}) + Op(act::GetMember) + StoreRegister(2);
+        code += Joined({PushRegister(1), C.PushString("prototype")}) + Op(act::GetMember) + StoreRegister(2);
         for (TMethod* m = cls->Methods; m; m = m->NextMethod) {
             if (m->IsAbstract) continue;
-            code += Joined({PushRegister(2), PushString(m->MemberName)}) +
+            code += Joined({PushRegister(2), C.PushString(m->MemberName)}) +
                     FunctionRecord("", m, 1, m->Body, "C5681", "Function too long") + Op(act::SetMember);
         }
     }

@@ -1,30 +1,46 @@
 #include "compiler/codegen/code_generation.h"
 
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 
 namespace tarvic {
 
 namespace {
 
-// Each entry is the compiler's own routine of code generation.
+// The emitter of the compiler, made at code generation's first call for it.
+TCodeEmitter& EmitterOf(TCompiler& c) {
+    if (!c.Emitter) c.Emitter = std::make_unique<TCodeEmitter>(c);
+    return static_cast<TCodeEmitter&>(*c.Emitter);
+}
+
+// Each entry has the compiler's emitter do it.
 class TCodeGeneration final : public TCodeGenerator {
 public:
-    void CompileStatement(TCompiler& c) const override { c.CompileStatement(); }
-    TExpression CompileExpression(TCompiler& c) const override { return c.CompileExpression(); }
-    Bytes ExpectString(TCompiler& c) const override { return c.ExpectString(); }
-    Bytes ExpectInteger(TCompiler& c, const char* code) const override { return c.ExpectInteger(code); }
-    Bytes ExpectNumber(TCompiler& c) const override { return c.ExpectNumber(); }
-    void CompileRoutine(TCompiler& c, bool isProcedure) const override { c.CompileRoutine(isProcedure); }
-    void CompileMethodBody(TCompiler& c, TClassDef* cls, bool isProcedure) const override {
-        c.CompileMethodBody(cls, isProcedure);
+    void CompileStatement(TCompiler& c) const override { EmitterOf(c).CompileStatement(); }
+    TExpression CompileExpression(TCompiler& c) const override { return EmitterOf(c).CompileExpression(); }
+    Bytes ExpectString(TCompiler& c) const override { return EmitterOf(c).ExpectString(); }
+    Bytes ExpectInteger(TCompiler& c, const char* code) const override {
+        return EmitterOf(c).ExpectInteger(code);
     }
-    void CompileConstructorBody(TCompiler& c) const override { c.CompileConstructorBody(); }
-    TMethod* GenerateConstructor(TCompiler& c, TClassDef* cls) const override { return c.GenerateConstructor(cls); }
-    void DefaultConstructor(TCompiler& c, TClassDef* cls) const override { c.DefaultConstructor(cls); }
-    Bytes CompleteClassCode(TCompiler& c, TClassDef* cls) const override { return c.CompleteClassCode(cls); }
-    Bytes ImplicitObjectCode(TCompiler& c) const override { return c.ImplicitObjectCode(); }
+    Bytes ExpectNumber(TCompiler& c) const override { return EmitterOf(c).ExpectNumber(); }
+    void CompileRoutine(TCompiler& c, bool isProcedure) const override {
+        EmitterOf(c).CompileRoutine(isProcedure);
+    }
+    void CompileMethodBody(TCompiler& c, TClassDef* cls, bool isProcedure) const override {
+        EmitterOf(c).CompileMethodBody(cls, isProcedure);
+    }
+    void CompileConstructorBody(TCompiler& c) const override { EmitterOf(c).CompileConstructorBody(); }
+    TMethod* GenerateConstructor(TCompiler& c, TClassDef* cls) const override {
+        return EmitterOf(c).GenerateConstructor(cls);
+    }
+    void DefaultConstructor(TCompiler& c, TClassDef* cls) const override {
+        EmitterOf(c).DefaultConstructor(cls);
+    }
+    Bytes CompleteClassCode(TCompiler& c, TClassDef* cls) const override {
+        return EmitterOf(c).CompleteClassCode(cls);
+    }
+    Bytes ImplicitObjectCode(TCompiler& c) const override { return EmitterOf(c).ImplicitObjectCode(); }
     Bytes StoreVariableCode(TCompiler& c, TVariable* v, const Bytes& value) const override {
-        return c.StoreVariableCode(v, value);
+        return EmitterOf(c).StoreVariableCode(v, value);
     }
 };
 

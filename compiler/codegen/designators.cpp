@@ -4,7 +4,7 @@
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/concat.h"
 #include "compiler/actions/push.h"
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 
 namespace tarvic {
 
@@ -14,34 +14,34 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
 }  // namespace
 
-Bytes TCompiler::ImplicitObjectCode() {
-    if (Depth < Frame->WithDepth) {
-        LoadOp = act::GetVariable;
-        StoreOp = act::SetVariable;
+Bytes TCodeEmitter::ImplicitObjectCode() {
+    if (C.Depth < C.Frame->WithDepth) {
+        C.LoadOp = act::GetVariable;
+        C.StoreOp = act::SetVariable;
         return {};
     }
-    LoadOp = act::GetMember;
-    StoreOp = act::SetMember;
+    C.LoadOp = act::GetMember;
+    C.StoreOp = act::SetMember;
     return PushRegister(1);
 }
 
 // The object a method named alone is called on: the current object, or the object of the
 // with whose scope the name was found in, so that the method runs as that object's own
 // (its inherited calls then reach the ancestors of that object's class).
-Bytes TCompiler::MethodObjectCode() {
+Bytes TCodeEmitter::MethodObjectCode() {
     Bytes object = ImplicitObjectCode();
     return object.empty() ? WithObjectCode() : object;
 }
 
-Bytes TCompiler::ConstantCode(const TConstantValue& value) {
+Bytes TCodeEmitter::ConstantCode(const TConstantValue& value) {
     switch (value.ValueKind) {
     case TConstantValue::Integer:
     case TConstantValue::Enumeration:
         return PushInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value.IntValue))));
     case TConstantValue::Real: return PushDouble(static_cast<double>(value.RealValue));
     case TConstantValue::String:
-        State.StringConstants.insert(value.TextValue);
-        return PushString(value.TextValue);
+        C.State.StringConstants.insert(value.TextValue);
+        return C.PushString(value.TextValue);
     case TConstantValue::Boolean: return PushBoolean(value.IntValue != 0);
     case TConstantValue::Nil: return PushNull();
     case TConstantValue::VariableBacked: return value.ValueCode;
@@ -49,22 +49,22 @@ Bytes TCompiler::ConstantCode(const TConstantValue& value) {
     }
 }
 
-Bytes TCompiler::StoreVariableCode(TVariable* v, const Bytes& value) {
+Bytes TCodeEmitter::StoreVariableCode(TVariable* v, const Bytes& value) {
     if (v->Register) return Joined({value}) + StoreRegister(static_cast<std::uint8_t>(v->Register)) + Op(act::Pop);
-    return Joined({PushString(v->MovieName), value, Op(act::SetVariable)});
+    return Joined({C.PushString(v->MovieName), value, Op(act::SetVariable)});
 }
 
-void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
+void TCodeEmitter::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
     TSymbol* owner = v->Owner;
     if (!owner) {
-        r.ReadPrefix = r.AssignPrefix = PushString(v->MovieName);
+        r.ReadPrefix = r.AssignPrefix = C.PushString(v->MovieName);
         r.GetSuffix = Op(act::GetVariable);
         r.SetSuffix = Op(act::SetVariable);
     } else if (AsClass(owner) || AsRecord(owner)) {
-        const Bytes name = PushString(v->MovieName);  // the pool takes the name first
+        const Bytes name = C.PushString(v->MovieName);  // the pool takes the name first
         r.ReadPrefix = r.AssignPrefix = Joined({ImplicitObjectCode(), name});
-        r.GetSuffix = Op(LoadOp);
-        r.SetSuffix = Op(StoreOp);
+        r.GetSuffix = Op(C.LoadOp);
+        r.SetSuffix = Op(C.StoreOp);
         WithMemberTarget(r, v->MovieName);
     } else if (AsRoutine(owner) && v->Register) {
         r.ReadPrefix.clear();
@@ -73,11 +73,11 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
         r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(v->Register));
         r.SetSuffix += static_cast<char>(act::Pop);
     } else if (AsRoutine(owner)) {
-        r.ReadPrefix = r.AssignPrefix = PushString(v->MovieName);
+        r.ReadPrefix = r.AssignPrefix = C.PushString(v->MovieName);
         r.GetSuffix = Op(act::GetVariable);
         r.SetSuffix = Op(act::DefineLocal);
     } else {
-        Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
+        C.Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
     }
     r.Readable = r.Assignable = true;
     r.Symbol = v;
@@ -86,26 +86,26 @@ void TCompiler::VariableInstance(TVariable* v, TInstance& r, bool selectors) {
 }
 
 // What VariableInstance gives as ReadCode() without selectors, made without the instance.
-Bytes TCompiler::VariableReadCode(TVariable* v) {
+Bytes TCodeEmitter::VariableReadCode(TVariable* v) {
     TSymbol* owner = v->Owner;
-    if (!owner) return State.Pool.GetVariableCode(v->MovieName);
+    if (!owner) return C.State.Pool.GetVariableCode(v->MovieName);
     if (AsClass(owner) || AsRecord(owner)) {
-        const Bytes name = PushString(v->MovieName);  // the pool takes the name first
+        const Bytes name = C.PushString(v->MovieName);  // the pool takes the name first
         Bytes code = Joined({ImplicitObjectCode(), name});
-        code += static_cast<char>(LoadOp);
+        code += static_cast<char>(C.LoadOp);
         return code;
     }
     if (AsRoutine(owner) && v->Register) return PushRegister(static_cast<std::uint8_t>(v->Register));
-    if (AsRoutine(owner)) return State.Pool.GetVariableCode(v->MovieName);
-    Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
+    if (AsRoutine(owner)) return C.State.Pool.GetVariableCode(v->MovieName);
+    C.Error("C2308", std::string("Variable instance for ") + SymbolClassName(owner));
 }
 
-void TCompiler::ParameterInstance(TParameter* p, TInstance& r) {
+void TCodeEmitter::ParameterInstance(TParameter* p, TInstance& r) {
     if (p->Register) {
         r.GetSuffix = PushRegister(static_cast<std::uint8_t>(p->Register));
         r.SetSuffix = StoreRegister(static_cast<std::uint8_t>(p->Register)) + Op(act::Pop);
     } else {
-        r.ReadPrefix = r.AssignPrefix = PushString(p->MovieName);
+        r.ReadPrefix = r.AssignPrefix = C.PushString(p->MovieName);
         r.GetSuffix = Op(act::GetVariable);
         r.SetSuffix = Op(act::DefineLocal);
     }
@@ -116,43 +116,43 @@ void TCompiler::ParameterInstance(TParameter* p, TInstance& r) {
     CompileInstanceSelectors(r);
 }
 
-void TCompiler::CompileInstance(TInstance& r) {
-    const TFound found = Lookup();
+void TCodeEmitter::CompileInstance(TInstance& r) {
+    const TFound found = C.Lookup();
     switch (found.Kind) {
     case tk::Variable: {
         auto* v = static_cast<TVariable*>(found.Symbol);
-        NextToken();
-        Reference(v);
+        C.NextToken();
+        C.Reference(v);
         VariableInstance(v, r);
         return;
     }
     case tk::Parameter: {
         auto* p = static_cast<TParameter*>(found.Symbol);
-        NextToken();
-        Reference(p);
+        C.NextToken();
+        C.Reference(p);
         ParameterInstance(p, r);
         return;
     }
     case tk::Routine: {
         auto* routine = static_cast<TMethod*>(found.Symbol);
-        NextToken();
+        C.NextToken();
         r.ReadPrefix = r.AssignPrefix = CallByName(routine);
         r.Symbol = routine;
         return;
     }
     case tk::PropertySym: {
         auto* p = static_cast<TProperty*>(found.Symbol);
-        NextToken();
+        C.NextToken();
         PropertyInstance(p, r, true);
         return;
     }
     case tk::ClassSym: {
         auto* cls = static_cast<TClassDef*>(found.Symbol);
-        NextToken();
-        if (Accept(tk::LParen)) {
+        C.NextToken();
+        if (C.Accept(tk::LParen)) {
             CompileInstance(r);
-            if (!IsClassLike(r.DataType)) Error("C2396", "class expected");
-            Expect(tk::RParen);
+            if (!C.IsClassLike(r.DataType)) C.Error("C2396", "class expected");
+            C.Expect(tk::RParen);
             r.DataType = cls;
             return;
         }
@@ -162,72 +162,72 @@ void TCompiler::CompileInstance(TInstance& r) {
         r.DataType = cls;
         return;
     }
-    default: Error("C2404", "Unknown instance " + RawText);
+    default: C.Error("C2404", "Unknown instance " + C.RawText);
     }
 }
 
 // Arguments of a call on a Variant member: whole expressions, the last pushed first.
-Bytes TCompiler::VariantArguments(int& count) {
-    Expect(tk::LParen);
+Bytes TCodeEmitter::VariantArguments(int& count) {
+    C.Expect(tk::LParen);
     Bytes args;
     count = 0;
-    while (!Accept(tk::RParen)) {
+    while (!C.Accept(tk::RParen)) {
         PrependCode(args, CompileExpression().Code);
         ++count;
-        if (Kind != tk::RParen) Expect(tk::Comma);
+        if (C.Kind != tk::RParen) C.Expect(tk::Comma);
     }
     return args;
 }
 
-Bytes TCompiler::CompileArrayIndices(TArray*& type) {
+Bytes TCodeEmitter::CompileArrayIndices(TArray*& type) {
     Bytes code;
     for (;;) {
         TExpression index = CompileExpression();
-        if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C2513", "Integer expected");
+        if (ResolveAlias(index.DataType) != C.State.Types.Integer) C.Error("C2513", "Integer expected");
         if (!type->IsOpen && type->Low != 0) index.Code = SubtractCode(std::move(index.Code), PushInteger(type->Low));
         code += index.Code;
         TArray* next = AsArray(ResolveAlias(type->ElementType));
-        if (!next || Kind != tk::Comma) return code;
-        NextToken();
+        if (!next || C.Kind != tk::Comma) return code;
+        C.NextToken();
         code += Op(act::GetMember);
         type = next;
     }
 }
 
-void TCompiler::CompileSelectors(TExpression& e) {
+void TCodeEmitter::CompileSelectors(TExpression& e) {
     for (;;) {
         TSymbol* type = ResolveAlias(e.DataType);
-        if (Accept(tk::Dot)) {
+        if (C.Accept(tk::Dot)) {
             if (AsArray(type)) {
-                if (!IsKeywordToken(tk::Length)) Error("C1116", "Field expected");
-                NextToken();
-                e.Code += State.Pool.GetMemberCode("length");
-                e.DataType = State.Types.Integer;
+                if (!C.IsKeywordToken(tk::Length)) C.Error("C1116", "Field expected");
+                C.NextToken();
+                e.Code += C.State.Pool.GetMemberCode("length");
+                e.DataType = C.State.Types.Integer;
             } else if (TRecord* record = AsRecord(type)) {
-                auto* field = static_cast<TVariable*>(FindMember(record->Members, true));
-                if (!field) Error("C1116", "Field expected");
-                e.Code += State.Pool.GetMemberCode(field->MovieName);
+                auto* field = static_cast<TVariable*>(C.FindMember(record->Members, true));
+                if (!field) C.Error("C1116", "Field expected");
+                e.Code += C.State.Pool.GetMemberCode(field->MovieName);
                 e.DataType = ResolveAlias(field->VarType);
-            } else if (e.DataType == State.Types.Variant && (Kind == tk::Ident || IsSymbolKind(Kind))) {
-                const std::string name = RawText;
-                NextToken();
-                if (Kind == tk::LParen) {
+            } else if (e.DataType == C.State.Types.Variant && (C.Kind == tk::Ident || IsSymbolKind(C.Kind))) {
+                const std::string name = C.RawText;
+                C.NextToken();
+                if (C.Kind == tk::LParen) {
                     int count = 0;
                     const Bytes args = VariantArguments(count);
-                    e.Code = Joined({args, PushInteger(count), e.Code}) + State.Pool.CallMethodCode(name);
+                    e.Code = Joined({args, PushInteger(count), e.Code}) + C.State.Pool.CallMethodCode(name);
                 } else {
-                    e.Code += State.Pool.GetMemberCode(name);
+                    e.Code += C.State.Pool.GetMemberCode(name);
                 }
             } else if (TClassDef* cls = AsClass(type)) {
-                TSymbol* member = RequireMember(cls);
+                TSymbol* member = C.RequireMember(cls);
                 if (auto* field = AsVariable(member)) {
-                    Reference(field);
-                    e.Code += State.Pool.GetMemberCode(field->MovieName);
+                    C.Reference(field);
+                    e.Code += C.State.Pool.GetMemberCode(field->MovieName);
                     e.DataType = ResolveAlias(field->VarType);
                 } else if (auto* p = AsProperty(member)) {
-                    if (p->IndexParams && Accept(tk::LBracket)) {
+                    if (p->IndexParams && C.Accept(tk::LBracket)) {
                         e.Code = PropertyRead(p, e.Code);
-                        Expect(tk::RBracket);
+                        C.Expect(tk::RBracket);
                     } else {
                         e.Code = PropertyRead(p, e.Code);
                     }
@@ -236,67 +236,67 @@ void TCompiler::CompileSelectors(TExpression& e) {
                     e.Code = CompileCall(m, &e.Code);
                     e.DataType = m->Prototype->ResultType;
                 } else {
-                    Error("C1087", std::string("Unexpected variable suffix ") + SymbolClassName(member));
+                    C.Error("C1087", std::string("Unexpected variable suffix ") + SymbolClassName(member));
                 }
             } else {
-                Error("C1357", "Class expected");
+                C.Error("C1357", "Class expected");
             }
-        } else if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
-            NextToken();
+        } else if (C.Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
+            C.NextToken();
             TProperty* p = AsClass(type)->DefaultProperty;
             if (!p->Reader && !p->IndexParams) e.Code += CompileExpression().Code + Op(act::GetMember);
             else e.Code = PropertyRead(p, e.Code);
             e.DataType = p->PropType;
-            Expect(tk::RBracket);
-        } else if (Accept(tk::LBracket)) {
-            if (e.DataType == State.Types.String) {
+            C.Expect(tk::RBracket);
+        } else if (C.Accept(tk::LBracket)) {
+            if (e.DataType == C.State.Types.String) {
                 TExpression index = CompileExpression();
-                if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C1482", "Integer expected");
+                if (ResolveAlias(index.DataType) != C.State.Types.Integer) C.Error("C1482", "Integer expected");
                 e.Code = Joined({index.Code, Op(act::Decrement), PushInteger(1), e.Code}) +
-                         State.Pool.CallMethodCode("charAt");
-                e.DataType = State.Types.Char;
+                         C.State.Pool.CallMethodCode("charAt");
+                e.DataType = C.State.Types.Char;
             } else if (TArray* array = AsArray(type)) {
                 e.Code += CompileArrayIndices(array) + Op(act::GetMember);
                 e.DataType = ResolveAlias(array->ElementType);
-            } else if (e.DataType == State.Types.Variant || AsClass(type)) {
+            } else if (e.DataType == C.State.Types.Variant || AsClass(type)) {
                 e.Code += CompileExpression().Code + Op(act::GetMember);
-                e.DataType = State.Types.Variant;
+                e.DataType = C.State.Types.Variant;
             } else {
-                Error("C1110", "Array expected");
+                C.Error("C1110", "Array expected");
             }
-            Expect(tk::RBracket);
+            C.Expect(tk::RBracket);
         } else {
             return;
         }
     }
 }
 
-void TCompiler::CompileInstanceSelectors(TInstance& r) {
-    while (Kind == tk::Dot || Kind == tk::LBracket) {
-        if (!r.Readable) Error("C2878", "can't read this");
+void TCodeEmitter::CompileInstanceSelectors(TInstance& r) {
+    while (C.Kind == tk::Dot || C.Kind == tk::LBracket) {
+        if (!r.Readable) C.Error("C2878", "can't read this");
         const Bytes current = r.ReadCode();
         TSymbol* type = ResolveAlias(r.DataType);
-        if (Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
+        if (C.Kind == tk::LBracket && AsClass(type) && AsClass(type)->DefaultProperty) {
             TProperty* p = AsClass(type)->DefaultProperty;
             if (p->Reader || p->Writer || p->IndexParams) {
                 PropertyInstance(p, r, false);
                 continue;
             }
             // The player's own indexed objects: the index names the element.
-            NextToken();
+            C.NextToken();
             PlayerPropertyInstance(p, current + CompileExpression().Code, r);
-            Expect(tk::RBracket);
+            C.Expect(tk::RBracket);
             continue;
         }
-        if (Accept(tk::LBracket)) {
-            if (r.DataType == State.Types.String) {
+        if (C.Accept(tk::LBracket)) {
+            if (r.DataType == C.State.Types.String) {
                 TExpression index = CompileExpression();
-                if (ResolveAlias(index.DataType) != State.Types.Integer) Error("C1482", "Integer expected");
+                if (ResolveAlias(index.DataType) != C.State.Types.Integer) C.Error("C1482", "Integer expected");
                 r.AssignPrefix = r.AssignPrefix + current + PushInteger(1) + index.Code +
                                  Op(act::Decrement) + Op(act::MBStringExtract);
                 r.SetSuffix = Op(act::Add2) + current + index.Code + Op(act::Increment) + current +
                               Op(act::MBStringLength) + Op(act::MBStringExtract) + Op(act::Add2) + r.SetSuffix;
-                r.DataType = State.Types.Char;
+                r.DataType = C.State.Types.Char;
             } else if (TArray* array = AsArray(type)) {
                 r.ReadPrefix = current + CompileArrayIndices(array);
                 r.AssignPrefix = r.ReadPrefix;
@@ -304,59 +304,59 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 r.SetSuffix = Op(act::SetMember);
                 r.DataType = array->ElementType;
                 r.Assignable = true;
-            } else if (r.DataType == State.Types.Variant || AsClass(type)) {
+            } else if (r.DataType == C.State.Types.Variant || AsClass(type)) {
                 r.ReadPrefix = r.AssignPrefix = current + CompileExpression().Code;
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
-                r.DataType = State.Types.Variant;
+                r.DataType = C.State.Types.Variant;
                 r.Assignable = true;
             } else {
-                Error("C4220", "Array expected");
+                C.Error("C4220", "Array expected");
             }
-            Expect(tk::RBracket);
+            C.Expect(tk::RBracket);
             continue;
         }
-        NextToken();  // .
+        C.NextToken();  // .
         if (AsArray(type)) {
-            if (!IsKeywordToken(tk::Length)) Error("C2885", "Unknow field");
-            NextToken();
-            r.ReadPrefix = r.AssignPrefix = current + PushString("length");
+            if (!C.IsKeywordToken(tk::Length)) C.Error("C2885", "Unknow field");
+            C.NextToken();
+            r.ReadPrefix = r.AssignPrefix = current + C.PushString("length");
             r.GetSuffix = Op(act::GetMember);
             r.SetSuffix = Op(act::SetMember);
-            r.DataType = State.Types.Integer;
+            r.DataType = C.State.Types.Integer;
         } else if (TRecord* record = AsRecord(type)) {
-            auto* field = static_cast<TVariable*>(FindMember(record->Members, true));
-            if (!field) Error("C2885", "Unknow field");
-            r.ReadPrefix = r.AssignPrefix = current + PushString(field->MovieName);
+            auto* field = static_cast<TVariable*>(C.FindMember(record->Members, true));
+            if (!field) C.Error("C2885", "Unknow field");
+            r.ReadPrefix = r.AssignPrefix = current + C.PushString(field->MovieName);
             r.GetSuffix = Op(act::GetMember);
             r.SetSuffix = Op(act::SetMember);
             r.DataType = field->VarType;
             r.Assignable = true;
             r.Symbol = field;
-        } else if (r.DataType == State.Types.Variant && (Kind == tk::Ident || IsSymbolKind(Kind))) {
-            const std::string name = RawText;
-            NextToken();
-            if (Kind == tk::LParen) {
+        } else if (r.DataType == C.State.Types.Variant && (C.Kind == tk::Ident || IsSymbolKind(C.Kind))) {
+            const std::string name = C.RawText;
+            C.NextToken();
+            if (C.Kind == tk::LParen) {
                 int count = 0;
                 const Bytes args = VariantArguments(count);
-                r.ReadPrefix = args + PushInteger(count) + current + State.Pool.CallMethodCode(name);
+                r.ReadPrefix = args + PushInteger(count) + current + C.State.Pool.CallMethodCode(name);
                 r.AssignPrefix.clear();
                 r.GetSuffix.clear();
                 r.SetSuffix.clear();
                 r.Assignable = false;
             } else {
-                r.ReadPrefix = r.AssignPrefix = current + PushString(name);
+                r.ReadPrefix = r.AssignPrefix = current + C.PushString(name);
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
                 r.Assignable = true;
             }
             r.Symbol = nullptr;
-            r.DataType = State.Types.Variant;
+            r.DataType = C.State.Types.Variant;
         } else if (TClassDef* cls = AsClass(type)) {
-            TSymbol* member = RequireMember(cls);
+            TSymbol* member = C.RequireMember(cls);
             if (auto* field = AsVariable(member)) {
-                Reference(field);
-                r.ReadPrefix = r.AssignPrefix = current + PushString(field->MovieName);
+                C.Reference(field);
+                r.ReadPrefix = r.AssignPrefix = current + C.PushString(field->MovieName);
                 r.GetSuffix = Op(act::GetMember);
                 r.SetSuffix = Op(act::SetMember);
                 r.DataType = field->VarType;
@@ -366,14 +366,14 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                 PropertyInstance(p, r, false);
                 return;
             } else if (auto* m = AsRoutine(member)) {
-                if (AsPrototype(ResolveAlias(Frame->TargetType))) {
-                    r.ReadPrefix = CompileClosure(AsPrototype(ResolveAlias(Frame->TargetType)), m, &current);
+                if (AsPrototype(ResolveAlias(C.Frame->TargetType))) {
+                    r.ReadPrefix = CompileClosure(AsPrototype(ResolveAlias(C.Frame->TargetType)), m, &current);
                     r.GetSuffix = Op(act::GetMember);
                     r.SetSuffix = Op(act::SetMember);
                     r.DataType = m;
-                } else if (Kind == tk::Assign) {
-                    if (!m->IsVirtual) Error("C3413", "Not a virtual method");
-                    r.ReadPrefix = r.AssignPrefix = current + PushString(m->MemberName);
+                } else if (C.Kind == tk::Assign) {
+                    if (!m->IsVirtual) C.Error("C3413", "Not a virtual method");
+                    r.ReadPrefix = r.AssignPrefix = current + C.PushString(m->MemberName);
                     r.GetSuffix = Op(act::GetMember);
                     r.SetSuffix = Op(act::SetMember);
                     r.DataType = m->Prototype;
@@ -386,20 +386,20 @@ void TCompiler::CompileInstanceSelectors(TInstance& r) {
                     r.Assignable = false;
                 }
             } else {
-                Error("C2946", std::string("Unexpected variable suffix ") + SymbolClassName(member));
+                C.Error("C2946", std::string("Unexpected variable suffix ") + SymbolClassName(member));
             }
         } else {
-            Error("C2911", "Class expected");
+            C.Error("C2911", "Class expected");
         }
     }
 }
 
-Bytes TCompiler::CallByName(TMethod* routine) {
+Bytes TCodeEmitter::CallByName(TMethod* routine) {
     TPrototype* prototype = routine->Prototype;
     if (!routine->MemberName.empty() && routine->MemberName[0] == '/' && prototype && prototype->ParamCount == 0) {
-        Reference(routine);
-        if (Accept(tk::LParen)) Expect(tk::RParen);
-        return State.Pool.GetVariableCode(routine->MemberName);
+        C.Reference(routine);
+        if (C.Accept(tk::LParen)) C.Expect(tk::RParen);
+        return C.State.Pool.GetVariableCode(routine->MemberName);
     }
     if (routine->ExternalPath.empty() || routine->ExternalByte >= 0) {
         if (routine->OwnerClass) {
@@ -408,31 +408,31 @@ Bytes TCompiler::CallByName(TMethod* routine) {
         }
         return CompileCall(routine, nullptr);
     }
-    const Bytes object = State.Pool.GetVariableCode(routine->ExternalPath);
+    const Bytes object = C.State.Pool.GetVariableCode(routine->ExternalPath);
     return CompileCall(routine, &object);
 }
 
-Bytes TCompiler::CompileCall(TMethod* routine, const Bytes* object) {
-    Reference(routine);
+Bytes TCodeEmitter::CompileCall(TMethod* routine, const Bytes* object) {
+    C.Reference(routine);
     Bytes args;
     int count = 0;
     std::vector<TWriteBack> writeBacks;
-    if (Accept(tk::LParen)) {
+    if (C.Accept(tk::LParen)) {
         if (routine->Prototype) args = CompileArguments(routine->Prototype, count, routine, &writeBacks);
-        Expect(tk::RParen);
+        C.Expect(tk::RParen);
     } else if (routine->Prototype) {
         args = DefaultArguments(routine->Prototype, count);
     }
     if (!object && routine->ExternalByte >= 0)  // an action takes its operands from the stack as they are: no argument count
         return Joined({args}) + Op(static_cast<std::uint8_t>(routine->ExternalByte));
-    const Bytes call = object ? Joined({args, PushInteger(count), *object, State.Pool.CallMethodCode(routine->MemberName)})
-                              : Joined({args, PushInteger(count), State.Pool.CallFunctionCode(routine->MemberName)});
+    const Bytes call = object ? Joined({args, PushInteger(count), *object, C.State.Pool.CallMethodCode(routine->MemberName)})
+                              : Joined({args, PushInteger(count), C.State.Pool.CallFunctionCode(routine->MemberName)});
     return WrittenBackParams(routine).empty() ? call : WriteBackCode(call, writeBacks);
 }
 
 // A call without an argument list passes every default, as "()" does; when some parameter
 // has no default nothing is passed.
-Bytes TCompiler::DefaultArguments(const TPrototype* prototype, int& count) {
+Bytes TCodeEmitter::DefaultArguments(const TPrototype* prototype, int& count) {
     Bytes args;
     count = 0;
     for (TParameter* p : prototype->ParamsInOrder())
@@ -448,27 +448,27 @@ Bytes TCompiler::DefaultArguments(const TPrototype* prototype, int& count) {
     return args;
 }
 
-Bytes TCompiler::CompileArguments(TPrototype* prototype, int& count, const TMethod* routine,
-                                  std::vector<TWriteBack>* writeBacks) {
+Bytes TCodeEmitter::CompileArguments(TPrototype* prototype, int& count, const TMethod* routine,
+                                     std::vector<TWriteBack>* writeBacks) {
     Bytes args;
     count = 0;
     bool first = true;
     const std::vector<TParameter*> back = writeBacks ? WrittenBackParams(routine) : std::vector<TParameter*>{};
     // The parent of an object that a constructor of a factory class makes: nil means _root.
     const bool factoryParent = routine && routine->IsConstructor && routine->OwnerClass &&
-                               routine->OwnerClass->IsUserClass && IsFactoryClass(routine->OwnerClass);
+                               routine->OwnerClass->IsUserClass && C.IsFactoryClass(routine->OwnerClass);
     for (TParameter* p : prototype->ParamsInOrder()) {
         const bool isFirst = first;
-        if (!first && Kind != tk::RParen) Expect(tk::Comma);
+        if (!first && C.Kind != tk::RParen) C.Expect(tk::Comma);
         first = false;
         Bytes arg;
-        if (Kind == tk::RParen && !p->DefaultCode.empty()) {
+        if (C.Kind == tk::RParen && !p->DefaultCode.empty()) {
             if (p->DefaultCode == Bytes(1, '\0')) continue;
             arg = p->DefaultCode;
-        } else if (factoryParent && isFirst && Kind == tk::Ident && IsKeywordToken(tk::Nil) &&
+        } else if (factoryParent && isFirst && C.Kind == tk::Ident && C.IsKeywordToken(tk::Nil) &&
                    AsClass(ResolveAlias(p->ParamType))) {
-            NextToken();
-            arg = State.Pool.GetVariableCode("_root");
+            C.NextToken();
+            arg = C.State.Pool.GetVariableCode("_root");
         } else if (const auto at = std::find(back.begin(), back.end(), p); at != back.end()) {
             arg = VarArgument(p, *writeBacks, static_cast<int>(at - back.begin()) + 1);
         } else {

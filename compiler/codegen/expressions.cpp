@@ -4,7 +4,7 @@
 
 #include "compiler/actions/action_codes.h"
 #include "compiler/actions/push.h"
-#include "compiler/semantics/compiler.h"
+#include "compiler/codegen/code_emitter.h"
 #include "compiler/semantics/index_recorder.h"
 #include "compiler/source/numbers.h"
 
@@ -64,44 +64,44 @@ void Combine(Bytes& left, const Bytes& right, std::initializer_list<std::uint8_t
 
 }  // namespace
 
-TExpression TCompiler::CompileExpression() {
-    const TNestingGuard guard(*this);
+TExpression TCodeEmitter::CompileExpression() {
+    const TNestingGuard guard(C);
     TExpression left = CompileSimpleExpression();
     for (;;) {
-        const TTokenKind op = RelationalOperator(*this);
+        const TTokenKind op = RelationalOperator(C);
         if (op == tk::Ident) return left;
-        NextToken();
+        C.NextToken();
         TExpression right = CompileSimpleExpression();
-        TSymbol* const boolean = State.Types.Boolean;
-        const bool numbers = IsNumeric(left.DataType) && IsNumeric(right.DataType);
+        TSymbol* const boolean = C.State.Types.Boolean;
+        const bool numbers = C.IsNumeric(left.DataType) && C.IsNumeric(right.DataType);
         const bool sameSymbol = left.DataType == right.DataType;
         // Equality and its negation take the same operands: aliases resolved, and a Char
         // compared with a string as a string.
         auto comparable = [&] {
             TSymbol* l = ResolveAlias(left.DataType);
             TSymbol* r = ResolveAlias(right.DataType);
-            if (l == State.Types.Char && r == State.Types.String) l = r;
-            if (r == State.Types.Char && l == State.Types.String) r = l;
-            return l == r || (IsClassLike(l) && IsClassLike(r)) || numbers;
+            if (l == C.State.Types.Char && r == C.State.Types.String) l = r;
+            if (r == C.State.Types.Char && l == C.State.Types.String) r = l;
+            return l == r || (C.IsClassLike(l) && C.IsClassLike(r)) || numbers;
         };
         TSetOf* const leftSet = AsSetOf(ResolveAlias(left.DataType));
         TSetOf* const rightSet = AsSetOf(ResolveAlias(right.DataType));
         const bool sets = leftSet && rightSet && leftSet->BaseEnum == rightSet->BaseEnum;
         switch (op) {
         case tk::Equal:
-            if (!comparable()) Error("C0769", "Type mismatch");
+            if (!comparable()) C.Error("C0769", "Type mismatch");
             Combine(left.Code, right.Code, {act::Equals2});
             break;
         case tk::NotEqual:
-            if (!comparable()) Error("C0625", "Type mismatch");
+            if (!comparable()) C.Error("C0625", "Type mismatch");
             Combine(left.Code, right.Code, {act::Equals2, act::Not});
             break;
         case tk::Less:
-            if (!(sameSymbol || numbers)) Error("C0595", "Type mismatch");
+            if (!(sameSymbol || numbers)) C.Error("C0595", "Type mismatch");
             Combine(left.Code, right.Code, {act::Less2});
             break;
         case tk::Greater:
-            if (!(sameSymbol || numbers)) Error("C0571", "Type mismatch");
+            if (!(sameSymbol || numbers)) C.Error("C0571", "Type mismatch");
             Combine(left.Code, right.Code, {act::Greater});
             break;
         case tk::LessEqual:
@@ -110,7 +110,7 @@ TExpression TCompiler::CompileExpression() {
                 left.Code = Joined({left.Code, right.Code, PushInteger(-1)}) + Op(act::BitXor) + Op(act::BitAnd) + Op(act::Not);
                 break;
             }
-            if (!(sameSymbol || numbers)) Error("C0607", "Type mismatch");
+            if (!(sameSymbol || numbers)) C.Error("C0607", "Type mismatch");
             Combine(left.Code, right.Code, {act::Greater, act::Not});
             break;
         case tk::GreaterEqual:
@@ -119,13 +119,13 @@ TExpression TCompiler::CompileExpression() {
                 left.Code = Joined({left.Code, PushInteger(-1)}) + Op(act::BitXor) + right.Code + Op(act::BitAnd) + Op(act::Not);
                 break;
             }
-            if (!(sameSymbol || numbers)) Error("C0583", "Type mismatch");
+            if (!(sameSymbol || numbers)) C.Error("C0583", "Type mismatch");
             Combine(left.Code, right.Code, {act::Less2, act::Not});
             break;
         default: {  // in
             TSet* element = AsEnum(ResolveAlias(left.DataType));
             TSetOf* set = AsSetOf(ResolveAlias(right.DataType));
-            if (!element || !set || set->BaseEnum != element) Error("C835", "unexpected type");
+            if (!element || !set || set->BaseEnum != element) C.Error("C835", "unexpected type");
             left.Code = Joined({PushInteger(0), right.Code, PushInteger(1), left.Code}) +
                         Op(act::BitLShift) + Op(act::BitAnd) + Op(act::Equals2) + Op(act::Not);
         }
@@ -134,16 +134,16 @@ TExpression TCompiler::CompileExpression() {
     }
 }
 
-TExpression TCompiler::CompileSimpleExpression() {
+TExpression TCodeEmitter::CompileSimpleExpression() {
     TExpression left = CompileTerm();
     for (;;) {
-        const TTokenKind op = AddingOperator(*this);
+        const TTokenKind op = AddingOperator(C);
         if (op == tk::Ident) return left;
-        NextToken();
+        C.NextToken();
         TExpression right = CompileTerm();
-        TSymbol* const integer = State.Types.Integer;
-        TSymbol* const boolean = State.Types.Boolean;
-        TSymbol* const variant = State.Types.Variant;
+        TSymbol* const integer = C.State.Types.Integer;
+        TSymbol* const boolean = C.State.Types.Boolean;
+        TSymbol* const variant = C.State.Types.Variant;
         switch (op) {
         case tk::Plus: {
             if (left.DataType == variant) {
@@ -153,33 +153,33 @@ TExpression TCompiler::CompileSimpleExpression() {
                 }
                 left.DataType = right.DataType;
             }
-            if (left.DataType == State.Types.String || left.DataType == State.Types.Char) {
-                if (right.DataType != State.Types.String && right.DataType != State.Types.Char && right.DataType != variant)
-                    Error("C0409", "String expected");
+            if (left.DataType == C.State.Types.String || left.DataType == C.State.Types.Char) {
+                if (right.DataType != C.State.Types.String && right.DataType != C.State.Types.Char && right.DataType != variant)
+                    C.Error("C0409", "String expected");
                 Combine(left.Code, right.Code, {act::StringAdd});
-                left.DataType = State.Types.String;
-            } else if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
+                left.DataType = C.State.Types.String;
+            } else if (C.IsNumeric(left.DataType) && C.IsNumeric(right.DataType)) {
                 Combine(left.Code, right.Code, {act::Add2});
-                if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
+                if (right.DataType == C.State.Types.Double) left.DataType = C.State.Types.Double;
             } else {
                 TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
-                if (!set) Error("C0418", "Integer or Double expected");
+                if (!set) C.Error("C0418", "Integer or Double expected");
                 TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
-                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
+                if (!other || other->BaseEnum != set->BaseEnum) C.Error("C0591", "Unexpected type");
                 Combine(left.Code, right.Code, {act::BitOr});
             }
             break;
         }
         case tk::Minus: {
-            if (IsNumeric(left.DataType) && IsNumeric(right.DataType)) {
+            if (C.IsNumeric(left.DataType) && C.IsNumeric(right.DataType)) {
                 left.Code = SubtractCode(std::move(left.Code), right.Code);
-                if (right.DataType == State.Types.Double) left.DataType = State.Types.Double;
+                if (right.DataType == C.State.Types.Double) left.DataType = C.State.Types.Double;
             } else {
                 TSetOf* set = AsSetOf(ResolveAlias(left.DataType));
-                if (!set) Error("C0429", "Integer or Double expected");
+                if (!set) C.Error("C0429", "Integer or Double expected");
                 TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
-                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
-                const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(FullMask(set->BaseEnum)));
+                if (!other || other->BaseEnum != set->BaseEnum) C.Error("C0591", "Unexpected type");
+                const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(C.FullMask(set->BaseEnum)));
                 left.Code += SubtractCode(PushInteger(mask), right.Code) + Op(act::BitAnd);
             }
             break;
@@ -188,7 +188,7 @@ TExpression TCompiler::CompileSimpleExpression() {
             if (left.DataType == variant) left.DataType = right.DataType;
             if (left.DataType == integer && right.DataType == integer) Combine(left.Code, right.Code, {act::BitOr});
             else if (left.DataType == boolean && right.DataType == boolean) Combine(left.Code, right.Code, {act::Or});
-            else Error("C0443", "Integer or Boolean expected");
+            else C.Error("C0443", "Integer or Boolean expected");
             break;
         }
         default: {  // xor
@@ -196,110 +196,110 @@ TExpression TCompiler::CompileSimpleExpression() {
             TSymbol* r = ResolveAlias(right.DataType);
             if (l == integer && r == integer) Combine(left.Code, right.Code, {act::BitXor});
             else if (l == boolean && r == boolean) Combine(left.Code, right.Code, {act::Equals2, act::Not});
-            else Error("C0457", "Integer or Boolean expected");
+            else C.Error("C0457", "Integer or Boolean expected");
         }
         }
     }
 }
 
-TExpression TCompiler::CompileTerm() {
+TExpression TCodeEmitter::CompileTerm() {
     TExpression left = CompileFactor();
     for (;;) {
-        const TTokenKind op = MultiplyingOperator(*this);
+        const TTokenKind op = MultiplyingOperator(C);
         if (op == tk::Ident) return left;
-        NextToken();
+        C.NextToken();
         TExpression right = CompileFactor();
-        TSymbol* const integer = State.Types.Integer;
+        TSymbol* const integer = C.State.Types.Integer;
         const bool integers = ResolveAlias(left.DataType) == integer && ResolveAlias(right.DataType) == integer;
         const bool exactIntegers = left.DataType == integer && right.DataType == integer;
         switch (op) {
         case tk::Star: {
             if (TSetOf* set = AsSetOf(ResolveAlias(left.DataType))) {
                 TSetOf* other = AsSetOf(ResolveAlias(right.DataType));
-                if (!other || other->BaseEnum != set->BaseEnum) Error("C0591", "Unexpected type");
+                if (!other || other->BaseEnum != set->BaseEnum) C.Error("C0591", "Unexpected type");
                 Combine(left.Code, right.Code, {act::BitAnd});
                 break;
             }
-            if (!IsNumeric(left.DataType)) Error("C0489", "Integer or Double expected");
-            if (!IsNumeric(right.DataType)) Error("C0491", "Integer or Double expected");
+            if (!C.IsNumeric(left.DataType)) C.Error("C0489", "Integer or Double expected");
+            if (!C.IsNumeric(right.DataType)) C.Error("C0491", "Integer or Double expected");
             Combine(left.Code, right.Code, {act::Multiply});
-            if (ResolveAlias(right.DataType) == State.Types.Double) left.DataType = State.Types.Double;
+            if (ResolveAlias(right.DataType) == C.State.Types.Double) left.DataType = C.State.Types.Double;
             break;
         }
         case tk::Slash: {
-            if (!IsNumeric(left.DataType)) Error("C0514", "Integer or Double expected");
-            if (!IsNumeric(right.DataType)) Error("C0516", "Integer or Double expected");
+            if (!C.IsNumeric(left.DataType)) C.Error("C0514", "Integer or Double expected");
+            if (!C.IsNumeric(right.DataType)) C.Error("C0516", "Integer or Double expected");
             const auto l = IsNumberPush(left.Code);
             const auto r = IsNumberPush(right.Code);
             if (l && r) {
                 const long double q = static_cast<long double>(*l) / static_cast<long double>(*r);
                 if (*r == 0 || !std::isfinite(q) || std::fabs(q) > static_cast<long double>(DBL_MAX))
-                    Error("C1534", "Div by 0");
+                    C.Error("C1534", "Div by 0");
                 left.Code = PushDouble(static_cast<double>(q));
             } else {
                 Combine(left.Code, right.Code, {act::Divide});
             }
-            left.DataType = State.Types.Double;
+            left.DataType = C.State.Types.Double;
             break;
         }
         case tk::Div:
-            if (!integers) Error("C0500", "Integer expected");
+            if (!integers) C.Error("C0500", "Integer expected");
             Combine(left.Code, right.Code, {act::Divide, act::ToInteger});
             break;
         case tk::Mod:
-            if (!exactIntegers) Error("C0506", "Integer expected");
+            if (!exactIntegers) C.Error("C0506", "Integer expected");
             Combine(left.Code, right.Code, {act::Modulo});
             break;
         case tk::And:
             if (exactIntegers) Combine(left.Code, right.Code, {act::BitAnd});
-            else if (left.DataType == State.Types.Boolean && right.DataType == State.Types.Boolean)
+            else if (left.DataType == C.State.Types.Boolean && right.DataType == C.State.Types.Boolean)
                 Combine(left.Code, right.Code, {act::And});
-            else Error("C0483", "Integer or Boolean expected");
+            else C.Error("C0483", "Integer or Boolean expected");
             break;
         case tk::Shl:
-            if (!integers) Error("C0525", "Integer expected");
+            if (!integers) C.Error("C0525", "Integer expected");
             Combine(left.Code, right.Code, {act::BitLShift});
             break;
         case tk::Shri:
-            if (!exactIntegers) Error("C0534", "Integer expected");
+            if (!exactIntegers) C.Error("C0534", "Integer expected");
             Combine(left.Code, right.Code, {act::BitRShift});
             break;
         default:  // shr
-            if (!integers) Error("C0543", "Integer expected");
+            if (!integers) C.Error("C0543", "Integer expected");
             Combine(left.Code, right.Code, {act::BitURShift});
         }
     }
 }
 
-TExpression TCompiler::CompileFactor() {
-    const TNestingGuard guard(*this);
-    switch (Kind) {
+TExpression TCodeEmitter::CompileFactor() {
+    const TNestingGuard guard(C);
+    switch (C.Kind) {
     case tk::Integer: {
-        TExpression e{PushInteger(ParseInteger(Value)), State.Types.Integer};
-        NextToken();
+        TExpression e{PushInteger(C.ParseInteger(C.Value)), C.State.Types.Integer};
+        C.NextToken();
         return e;
     }
     case tk::Real: {
-        TExpression e{PushDouble(RealLiteralValue(Value)), State.Types.Double};
-        NextToken();
+        TExpression e{PushDouble(RealLiteralValue(C.Value)), C.State.Types.Double};
+        C.NextToken();
         return e;
     }
     case tk::String: {
-        State.StringConstants.insert(Value);
-        TExpression e{PushString(Value), Value.size() == 1 ? State.Types.Char : State.Types.String};
-        NextToken();
+        C.State.StringConstants.insert(C.Value);
+        TExpression e{C.PushString(C.Value), C.Value.size() == 1 ? C.State.Types.Char : C.State.Types.String};
+        C.NextToken();
         return e;
     }
     case tk::LParen: {
-        NextToken();
+        C.NextToken();
         TExpression e = CompileExpression();
-        Expect(tk::RParen);
+        C.Expect(tk::RParen);
         return e;
     }
     case tk::Minus: {
-        NextToken();
+        C.NextToken();
         TExpression e = CompileFactor();
-        if (!IsNumeric(e.DataType)) Error("C0637", "Integer or Double expected");
+        if (!C.IsNumeric(e.DataType)) C.Error("C0637", "Integer or Double expected");
         if (auto v = IsIntegerPush(e.Code))
             e.Code = PushInteger(static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(*v)));
         else
@@ -307,49 +307,49 @@ TExpression TCompiler::CompileFactor() {
         return e;
     }
     case tk::Plus: {
-        NextToken();
+        C.NextToken();
         TExpression e = CompileExpression();
-        if (!IsNumeric(e.DataType)) Error("C1173", "Integer or Double expected");
+        if (!C.IsNumeric(e.DataType)) C.Error("C1173", "Integer or Double expected");
         return e;
     }
     case tk::LBracket: return CompileSetOrObjectLiteral();
     default: break;
     }
-    if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
+    if (C.Kind != tk::Ident && !IsSymbolKind(C.Kind)) C.Error("C1378", "Unknow symbol : " + C.RawText);
     const TTokenKind keyword =
-        Classify({tk::Nil, tk::True, tk::False, tk::Inherited, tk::Self, tk::Not, tk::IntToStr,
-                  tk::FloatToStr, tk::Trunc, tk::Pos, tk::Copy, tk::Length, tk::Ord, tk::Chr,
-                  tk::BoolToStr, tk::High, tk::Low, tk::Abs});
+        C.Classify({tk::Nil, tk::True, tk::False, tk::Inherited, tk::Self, tk::Not, tk::IntToStr,
+                    tk::FloatToStr, tk::Trunc, tk::Pos, tk::Copy, tk::Length, tk::Ord, tk::Chr,
+                    tk::BoolToStr, tk::High, tk::Low, tk::Abs});
     switch (keyword) {
-    case tk::Nil: NextToken(); return {PushNull(), State.Types.Object};
+    case tk::Nil: C.NextToken(); return {PushNull(), C.State.Types.Object};
     case tk::True:
     case tk::False: {
-        TExpression e{PushBoolean(keyword == tk::True), State.Types.Boolean};
-        NextToken();
+        TExpression e{PushBoolean(keyword == tk::True), C.State.Types.Boolean};
+        C.NextToken();
         return e;
     }
     case tk::Not: {
-        NextToken();
+        C.NextToken();
         TExpression e = CompileExpression();
-        if (e.DataType == State.Types.Integer) e.Code = Joined({e.Code, PushInteger(-1)}) + Op(act::BitXor);
-        else if (e.DataType == State.Types.Boolean) e.Code += Op(act::Not);
-        else Error("C0469", "Integer or Boolean expected");
+        if (e.DataType == C.State.Types.Integer) e.Code = Joined({e.Code, PushInteger(-1)}) + Op(act::BitXor);
+        else if (e.DataType == C.State.Types.Boolean) e.Code += Op(act::Not);
+        else C.Error("C0469", "Integer or Boolean expected");
         return e;
     }
     case tk::Self: {
-        if (!Frame->Class) Error("C1622", "Self outside a class method");
-        NextToken();
-        TExpression e{PushRegister(1), Frame->Class};
+        if (!C.Frame->Class) C.Error("C1622", "Self outside a class method");
+        C.NextToken();
+        TExpression e{PushRegister(1), C.Frame->Class};
         CompileSelectors(e);
         return e;
     }
     case tk::Inherited: {
-        if (!Frame->Class) Error("C1632", "inherited outside a class method");
-        NextToken();
-        auto* method = AsRoutine(FindInherited(Frame->Class));
-        NextToken();
-        if (!method) Error("C1621", "unexpected inherited symbol");
-        const Bytes object = IsFactoryClass(Frame->Class) ? ImplicitObjectCode() : PushRegister(2);
+        if (!C.Frame->Class) C.Error("C1632", "inherited outside a class method");
+        C.NextToken();
+        auto* method = AsRoutine(C.FindInherited(C.Frame->Class));
+        C.NextToken();
+        if (!method) C.Error("C1621", "unexpected inherited symbol");
+        const Bytes object = C.IsFactoryClass(C.Frame->Class) ? ImplicitObjectCode() : PushRegister(2);
         return {CompileCall(method, &object), method->Prototype->ResultType};
     }
     case tk::Ident: return CompileNameFactor();
@@ -360,89 +360,89 @@ TExpression TCompiler::CompileFactor() {
 }
 
 // A name at the factor level: what it designates decides the code.
-TExpression TCompiler::CompileNameFactor() {
+TExpression TCodeEmitter::CompileNameFactor() {
     std::string unitWritten;  // the unit's name of a qualified name
-    auto [symbol, kind] = Lookup();
+    auto [symbol, kind] = C.Lookup();
     if (kind == tk::UnitSym) {
         auto* unit = static_cast<TUnit*>(symbol);
-        unitWritten = RawText;
-        NextToken();
-        Expect(tk::Dot);
-        if (Kind != tk::Ident && !IsSymbolKind(Kind)) Error("C1378", "Unknow symbol : " + RawText);
-        TSymbol* found = FindInInterface(*unit->UnitCompiler, Value);
-        if (!found) Error("C1375", "Unknow symbol " + RawText);
-        if (State.Recorder) State.Recorder->Use(TokenMark(), static_cast<int>(RawText.size()), *found);
-        TokenSymbol = symbol = found;
-        kind = Kind = found->SymKind;
-        Depth = 0;
+        unitWritten = C.RawText;
+        C.NextToken();
+        C.Expect(tk::Dot);
+        if (C.Kind != tk::Ident && !IsSymbolKind(C.Kind)) C.Error("C1378", "Unknow symbol : " + C.RawText);
+        TSymbol* found = FindInInterface(*unit->UnitCompiler, C.Value);
+        if (!found) C.Error("C1375", "Unknow symbol " + C.RawText);
+        if (C.State.Recorder) C.State.Recorder->Use(C.TokenMark(), static_cast<int>(C.RawText.size()), *found);
+        C.TokenSymbol = symbol = found;
+        kind = C.Kind = found->SymKind;
+        C.Depth = 0;
     }
     // Until a case reads on, the current token is the name as written.
-    const std::string& written = unitWritten.empty() ? RawText : unitWritten;
+    const std::string& written = unitWritten.empty() ? C.RawText : unitWritten;
     TExpression e;
     switch (kind) {
-    case tk::Ident: Error("C1375", "Unknow symbol " + written);
+    case tk::Ident: C.Error("C1375", "Unknow symbol " + written);
     case tk::Variable: {
         auto* v = static_cast<TVariable*>(symbol);
-        NextToken();
-        Reference(v);
+        C.NextToken();
+        C.Reference(v);
         e = {VariableReadCode(v), ResolveAlias(v->VarType)};
         break;
     }
     case tk::Parameter: {
         auto* p = static_cast<TParameter*>(symbol);
-        NextToken();
-        Reference(p);
+        C.NextToken();
+        C.Reference(p);
         e = {PushRegister(static_cast<std::uint8_t>(p->Register)), p->ParamType};
         break;
     }
     case tk::Constant: {
         auto* c = static_cast<TConstant*>(symbol);
-        NextToken();
-        Reference(c);
+        C.NextToken();
+        C.Reference(c);
         e = {ConstantCode(c->Value), c->ConstType};
         break;
     }
     case tk::Routine: {
         auto* routine = static_cast<TMethod*>(symbol);
-        NextToken();
+        C.NextToken();
         return {CallByName(routine), routine->Prototype ? routine->Prototype->ResultType : nullptr};
     }
     case tk::BaseType:
     case tk::BaseTypeAlias:
-        NextToken();
+        C.NextToken();
         return CompileTypecast(symbol);
     case tk::PropertySym: {
         auto* p = static_cast<TProperty*>(symbol);
-        NextToken();
-        Reference(p);
-        const int depth = Depth;  // where the property was found; arguments look up names of their own
+        C.NextToken();
+        C.Reference(p);
+        const int depth = C.Depth;  // where the property was found; arguments look up names of their own
         const Bytes object = ImplicitObjectCode();
         if (TVariable* field = AsVariable(p->Reader)) {
-            TokenSymbol = field;
-            Reference(field);
-            e = {Joined({object, PushString(field->MovieName)}) + Op(LoadOp), ResolveAlias(field->VarType)};
+            C.TokenSymbol = field;
+            C.Reference(field);
+            e = {Joined({object, C.PushString(field->MovieName)}) + Op(C.LoadOp), ResolveAlias(field->VarType)};
         } else if (TMethod* getter = AsRoutine(p->Reader)) {
-            Reference(getter);
+            C.Reference(getter);
             int count = 0;
             const Bytes args = CompileArguments(getter->Prototype, count);
-            Depth = depth;
+            C.Depth = depth;
             // Inside a with the reader is called on the with object, as every method named alone is.
-            const Bytes call = (object.empty() ? WithObjectCode() : object) + State.Pool.CallMethodCode(getter->MemberName);
+            const Bytes call = (object.empty() ? WithObjectCode() : object) + C.State.Pool.CallMethodCode(getter->MemberName);
             e = {Joined({args, PushInteger(count), call}), p->PropType};
         } else if (p->Reader) {
-            Error("C1603", "Unknow getter");
+            C.Error("C1603", "Unknow getter");
         } else {
-            e = {Joined({object, PushString(p->MovieName)}) + Op(LoadOp), p->PropType};
+            e = {Joined({object, C.PushString(p->MovieName)}) + Op(C.LoadOp), p->PropType};
         }
         break;
     }
     case tk::ClassSym: {
         auto* cls = static_cast<TClassDef*>(symbol);
-        NextToken();
-        if (Accept(tk::LParen)) {
+        C.NextToken();
+        if (C.Accept(tk::LParen)) {
             TExpression inner = CompileExpression();
-            if (!IsClassLike(inner.DataType)) Error("C1422", "Object expected");
-            Expect(tk::RParen);
+            if (!C.IsClassLike(inner.DataType)) C.Error("C1422", "Object expected");
+            C.Expect(tk::RParen);
             e = {std::move(inner.Code), cls};
         } else {
             TInstance r;
@@ -452,24 +452,24 @@ TExpression TCompiler::CompileNameFactor() {
         }
         break;
     }
-    default: Error("C1378", "Unknow symbol : " + written);
+    default: C.Error("C1378", "Unknow symbol : " + written);
     }
     CompileSelectors(e);
     return e;
 }
 
-TExpression TCompiler::CompileTypecast(TSymbol* type) {
-    Expect(tk::LParen);
+TExpression TCodeEmitter::CompileTypecast(TSymbol* type) {
+    C.Expect(tk::LParen);
     TExpression e = CompileExpression();
-    Expect(tk::RParen);
-    if (type == State.Types.Integer && e.DataType == State.Types.Boolean)
+    C.Expect(tk::RParen);
+    if (type == C.State.Types.Integer && e.DataType == C.State.Types.Boolean)
         e.Code = BooleanToInteger(e.Code);
     e.DataType = type;
     return e;
 }
 
 // True gives 1, false 0.
-Bytes TCompiler::BooleanToInteger(const Bytes& code) {
+Bytes TCodeEmitter::BooleanToInteger(const Bytes& code) {
     TActionWriter w;
     const TActionWriter::TLabel isFalse = w.NewLabel();
     const TActionWriter::TLabel done = w.NewLabel();
@@ -484,24 +484,24 @@ Bytes TCompiler::BooleanToInteger(const Bytes& code) {
     return w.Take();
 }
 
-std::int64_t TCompiler::SetLiteralMask(TSet* enumeration) {
+std::int64_t TCodeEmitter::SetLiteralMask(TSet* enumeration) {
     auto valueOf = [&]() -> std::int64_t {
         for (TSymbol* s = enumeration->LastValue; s; s = s->Next) {
-            if (s->Name == Value) {
-                NextToken();
+            if (s->Name == C.Value) {
+                C.NextToken();
                 return static_cast<TConstant*>(s)->Value.IntValue;
             }
             if (s == enumeration->FirstValue) break;
         }
-        Error("C3705", "unknow value");
+        C.Error("C3705", "unknow value");
     };
     std::uint32_t mask = 0;
-    while (!Accept(tk::RBracket)) {
+    while (!C.Accept(tk::RBracket)) {
         const std::int64_t low = valueOf();
         std::int64_t high = low;
-        if (Accept(tk::DotDot)) {
+        if (C.Accept(tk::DotDot)) {
             high = valueOf();
-            if (high < low) Error("C3721", "Invalid range");
+            if (high < low) C.Error("C3721", "Invalid range");
         }
         // A range holds the enumeration's constants from low to high, not the gaps between given values.
         for (TSymbol* c = enumeration->LastValue; c; c = c->Next) {
@@ -509,14 +509,14 @@ std::int64_t TCompiler::SetLiteralMask(TSet* enumeration) {
             if (v >= low && v <= high) mask |= 1u << (v % 32);
             if (c == enumeration->FirstValue) break;
         }
-        if (Kind != tk::RBracket) Expect(tk::Comma);
+        if (C.Kind != tk::RBracket) C.Expect(tk::Comma);
     }
     return mask;
 }
 
-TExpression TCompiler::CompileSetOrObjectLiteral() {
-    NextToken();  // [
-    if (const TFound found = Kind == tk::Ident ? Lookup(&Scope) : TFound{nullptr, Kind}; found.Kind == tk::Constant) {
+TExpression TCodeEmitter::CompileSetOrObjectLiteral() {
+    C.NextToken();  // [
+    if (const TFound found = C.Kind == tk::Ident ? C.Lookup(&C.Scope) : TFound{nullptr, C.Kind}; found.Kind == tk::Constant) {
         auto* c = static_cast<TConstant*>(found.Symbol);
         if (TSet* enumeration = AsEnum(ResolveAlias(c->ConstType))) {
             const auto mask = static_cast<std::int32_t>(static_cast<std::uint32_t>(SetLiteralMask(enumeration)));
@@ -525,16 +525,16 @@ TExpression TCompiler::CompileSetOrObjectLiteral() {
     }
     Bytes entries;
     int count = 0;
-    while (!Accept(tk::RBracket)) {
-        if (Kind != tk::Ident) Error("P0702", "Unexpected token drop");
-        const std::string name = RawText;
-        NextToken();
-        Expect(tk::Colon);
-        entries += PushString(name) + ConstantCode(ConstExpression());
+    while (!C.Accept(tk::RBracket)) {
+        if (C.Kind != tk::Ident) C.Error("P0702", "Unexpected token drop");
+        const std::string name = C.RawText;
+        C.NextToken();
+        C.Expect(tk::Colon);
+        entries += C.PushString(name) + ConstantCode(C.ConstExpression());
         ++count;
-        if (Kind != tk::RBracket) Expect(tk::Semicolon);
+        if (C.Kind != tk::RBracket) C.Expect(tk::Semicolon);
     }
-    return {Joined({entries, PushInteger(count)}) + Op(act::InitObject), State.Types.Object};
+    return {Joined({entries, PushInteger(count)}) + Op(act::InitObject), C.State.Types.Object};
 }
 
 }  // namespace tarvic

@@ -9,6 +9,13 @@ namespace tarvic {
 
 class TCompiler;
 
+// Code generation's own part of one compiler, which it makes at its first call for the
+// compiler and keeps there (the compiler holds it and does not look inside).
+class TCodeEmitterBase {
+public:
+    virtual ~TCodeEmitterBase() = default;
+};
+
 class TCodeGenerator {
 public:
     virtual ~TCodeGenerator() = default;

@@ -2,10 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -59,9 +57,8 @@ struct TRoutineFrame {
     TActionWriter Writer;
 };
 
-// The methods defined in codegen/ are code generation, a layer above the front end: the
-// front end's own files call them only through State.CodeGen (tarvic_layer_check_semantics
-// refuses a direct call).
+// The front end of one file: it reads the declarations, and hands the bodies, statements and
+// expressions they hold to code generation (State.CodeGen), the layer above it.
 class TCompiler : public TParser {
 public:
     TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state);
@@ -111,9 +108,9 @@ public:
     TUnitState UnitState = TUnitState::Unread;
     TScope Scope;
 
-
     // The switches of media and exports, which the scanner hands on.
     TMediaSwitches MediaSwitches;
+    std::unique_ptr<TCodeEmitterBase> Emitter;  // code generation's part of this compiler
 
     // Names and scopes.
     // Also marks the current token with what it names, for the checks that read it later.
@@ -139,77 +136,10 @@ public:
     Bytes InitialValueCode(TSymbol* type);
     TPrototype* CompileProceduralType(const std::string& name, bool isProcedure);
 
-    // Expressions.
-    TExpression CompileExpression();
-    TExpression CompileSimpleExpression();
-    TExpression CompileTerm();
-    TExpression CompileFactor();
-    TExpression CompileBuiltin(TTokenKind keyword);
-    void CompileSelectors(TExpression& e);
+    // Types.
     bool IsNumeric(TSymbol* type) const;
     bool IsClassLike(TSymbol* type) const;
     std::int64_t FullMask(TSet* enumeration) const;
-
-    // Designators and calls.
-    Bytes ImplicitObjectCode();
-    Bytes MethodObjectCode();
-    void CompileInstance(TInstance& r);
-    void VariableInstance(TVariable* v, TInstance& r, bool selectors = true);
-    Bytes VariableReadCode(TVariable* v);
-    void ParameterInstance(TParameter* p, TInstance& r);
-    void CompileInstanceSelectors(TInstance& r);
-    Bytes CallByName(TMethod* routine);
-    Bytes CompileCall(TMethod* routine, const Bytes* object);
-    Bytes CompileArguments(TPrototype* prototype, int& count, const TMethod* routine = nullptr,
-                           std::vector<TWriteBack>* writeBacks = nullptr);
-    bool IsCopiedType(TSymbol* type) const;
-    std::vector<TParameter*> WrittenBackParams(const TMethod* routine) const;
-    std::vector<TParameter*> WrittenBackParams(const TPrototype* prototype) const;
-    Bytes ClosurePackCode(const TPrototype* type, const TMethod* method, int kept, bool sender,
-                          const std::function<int(const TParameter*)>& registerOf);
-    Bytes VarExitCode(TMethod* routine);
-    Bytes VarArgument(TParameter* p, std::vector<TWriteBack>& writeBacks, int slot);
-    void CheckArgumentType(TSymbol* type, TSymbol* got);
-    Bytes WriteBackCode(const Bytes& call, const std::vector<TWriteBack>& writeBacks);
-    int VarCallCounter = 0;
-    Bytes DefaultArguments(const TPrototype* prototype, int& count);
-    Bytes CompileArrayIndices(TArray*& type);
-    Bytes ConstantCode(const TConstantValue& value);
-    Bytes StoreVariableCode(TVariable* v, const Bytes& value);
-
-    // Typed values.
-    Bytes CompileValueFor(TSymbol* type);
-    Bytes ExpectString();
-    Bytes ExpectInteger(const char* code = "C2513");
-    Bytes ExpectNumber();
-    Bytes ExpectBoolean();
-    Bytes ExpectSet(TSetOf* type);
-    Bytes ExpectObject();
-    Bytes ExpectRoutineValue();
-    Bytes ArrayLiteral(TArray* type);
-    Bytes CompileAssignedValue(TSymbol* type);
-    std::int64_t SetLiteralMask(TSet* enumeration);
-
-    // Statements, written into Frame->Writer.
-    void CompileStatement();
-    void CompileStatementCode();
-    void CompileCompound();
-    void CompileIf();
-    void CompileWhile();
-    void CompileRepeat();
-    void CompileFor();
-    void CompileCase();
-    void CompileWith();
-    void CompileWithMember();
-    void CompileNamedStatement();
-    void CompleteAssignmentOrCall(TInstance& r);
-    void CompileIncDec(bool inc);
-    void CompileIncludeExclude(bool include);
-    void CompileTrace();
-    void CompileSort();
-    void CompileExit();
-    void CompileSelfStatement();
-    void WriteCall(const Bytes& call);
 
     // Routines and classes.
     TMethod* CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor);
@@ -220,17 +150,8 @@ public:
     void CompileExternalRoutine(TMethod* routine);
     void CompileMethodAlias(TMethod* constructor);
     void CompileAlternateName(TMethod* method);
-    void CompileRoutine(bool isProcedure);
-    void CompileMethodBody(TClassDef* cls, bool isProcedure);
-    void CompileConstructorBody();
     void CheckParameterRepeat(TMethod* routine);
     void CheckResultRepeat(TMethod* routine);
-    void CompileBodyStatements(TMethod* routine, const char* tooLongCode, bool inheritedAllowed);
-    Bytes CompileInherited(TMethod* method, const Bytes& object);
-    Bytes CompileLocalVariables(TMethod* routine);
-    Bytes ResultInitCode(TMethod* routine);
-    Bytes ExitCode(TMethod* routine);
-    Bytes FunctionRecord(const std::string& name, TMethod* routine, int extraRegisters, const Bytes& body, const char* tooLongCode, const char* message);
     void CompileTypeDeclarationClass(const std::string& spelling, const std::string& name, bool external);
     void CompileExternalClass(const std::string& spelling, const std::string& name);
     void CompileUserClass(const std::string& spelling, const std::string& name);
@@ -249,28 +170,13 @@ public:
     // name, or one of its own when an ancestor has a member of that name, since a member is
     // bound by the declared type of its object. Event handlers keep their names.
     std::string OwnMemberName(TClassDef* cls);
-    TMethod* GenerateConstructor(TClassDef* cls);
-    void DefaultConstructor(TClassDef* cls);
-    Bytes CompleteClassCode(TClassDef* cls);
     bool HasExternalAncestor(const TClassDef* cls) const;
     bool IsFactoryClass(const TClassDef* cls) const;
-    Bytes CompileConstructorCall(TMethod* constructor);
-    void PropertyInstance(TProperty* p, TInstance& r, bool implicit);
-    void PlayerPropertyInstance(TProperty* p, Bytes objectAndName, TInstance& r);
-    void ClassInstance(TClassDef* cls, TInstance& r);
-    Bytes PropertyRead(TProperty* p, const Bytes& object);
-    Bytes CompileMethodReference(TPrototype* type);
-    Bytes CompileClosure(TPrototype* type, TMethod* method, const Bytes* object);
-    Bytes StoreThisCode(const Bytes& value);
 
-    // Code generation state.
+    // Reading state.
     int Nesting = 0;  // expressions, statements and types being read one inside another
     TRoutineFrame MainFrame;
     TRoutineFrame* Frame = &MainFrame;
-    int WithCaptureCounter = 0;  // names the variables of Frame->WithCaptures, movie-wide
-    Bytes WithObjectCode();
-    void WithMemberTarget(TInstance& r, const std::string& member);
-    int ClosureCounter = 0;
 
 protected:
     bool TokenSymbolDeclaredHere() const override;
@@ -294,25 +200,8 @@ private:
     Bytes KeptCode();
     void AssembleMovie(bool debug);
     TSymbol* NewAnonymous(std::unique_ptr<TSymbol> type);
-    TExpression CompileNameFactor();
-    TExpression CompileSetOrObjectLiteral();
-    TExpression CompileTypecast(TSymbol* type);
-    Bytes BooleanToInteger(const Bytes& code);
-    Bytes VariantArguments(int& count);
     Bytes RecordFieldGroup(TRecord* record);
     TSymbol* ReadEnumeration();
-    void WithBody(const TInstance& subject, std::size_t remaining);
-    struct TCaseLabel {
-        Bytes Low;
-        Bytes High;  // empty for a value label
-    };
-    void CaseTests(TActionWriter& w, std::span<const TCaseLabel> labels, TActionWriter::TLabel branch,
-                   TActionWriter::TLabel next);
-    // A branch written since `from` that does not reach its label is refused at its site.
-    void CheckReach(TActionWriter::TBranchId from, std::span<const TDeclPosition> sites);
-    void CheckReach(TActionWriter::TBranchId from, const TDeclPosition& at) { CheckReach(from, {&at, 1}); }
-    [[noreturn]] void RefuseTooFar(const TDeclPosition& at);
-    void CompileRoutineStatement(TMethod* routine);
 
     std::vector<std::unique_ptr<TSymbol>> OwnedSymbols;
 };
