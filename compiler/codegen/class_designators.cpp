@@ -35,9 +35,10 @@ void TCodeEmitter::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     std::uint8_t getter = act::GetMember;
     std::uint8_t setter = act::SetMember;
     if (implicit) {
-        object = ImplicitObjectCode();
-        getter = C.LoadOp;
-        setter = C.StoreOp;
+        TImplicitObject implicitObject = ImplicitObject();
+        object = std::move(implicitObject.Code);
+        getter = implicitObject.Get;
+        setter = implicitObject.Set;
     } else {
         object = r.ReadCode();
     }

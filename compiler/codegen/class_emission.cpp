@@ -92,7 +92,7 @@ TMethod* TCodeEmitter::GenerateConstructor(TClassDef* cls) {
             // The pool takes "call", then the parent's name, then what the object needs.
             const Bytes callMethod = C.State.Pool.CallMethodCode("call");
             const Bytes constructor = C.State.Pool.GetVariableCode(parent->MovieName);
-            call = Joined({pushes, ImplicitObjectCode(), PushInteger(n + 1), constructor, callMethod}) + Op(act::Pop);
+            call = Joined({pushes, ImplicitObject().Code, PushInteger(n + 1), constructor, callMethod}) + Op(act::Pop);
         } else {
             // super(...): new has made this object; the parent constructs it in place
             call = Joined({pushes, PushInteger(n), PushRegister(2), PushUndefined()}) + Op(act::CallMethod) + Op(act::Pop);
@@ -100,7 +100,7 @@ TMethod* TCodeEmitter::GenerateConstructor(TClassDef* cls) {
         p->NextRegister = HighestRegister(p);
     }
     ctor->Body = call + cls->InitCode;
-    if (!parent || C.IsFactoryClass(cls)) ctor->Body += ImplicitObjectCode() + Op(act::Return);
+    if (!parent || C.IsFactoryClass(cls)) ctor->Body += ImplicitObject().Code + Op(act::Return);
     ctor->MemberName = ctor->MovieName;
     cls->Constructor = ctor;
     cls->AddMember(std::move(method));

@@ -30,7 +30,7 @@ public:
     void CompileSelectors(TExpression& e);
 
     // Designators and calls.
-    Bytes ImplicitObjectCode();
+    TImplicitObject ImplicitObject();
     Bytes MethodObjectCode();
     void CompileInstance(TInstance& r);
     void VariableInstance(TVariable* v, TInstance& r, bool selectors = true);

@@ -38,7 +38,7 @@ public:
     Bytes CompleteClassCode(TCompiler& c, TClassDef* cls) const override {
         return EmitterOf(c).CompleteClassCode(cls);
     }
-    Bytes ImplicitObjectCode(TCompiler& c) const override { return EmitterOf(c).ImplicitObjectCode(); }
+    TImplicitObject ImplicitObject(TCompiler& c) const override { return EmitterOf(c).ImplicitObject(); }
     Bytes StoreVariableCode(TCompiler& c, TVariable* v, const Bytes& value) const override {
         return EmitterOf(c).StoreVariableCode(v, value);
     }

@@ -14,22 +14,17 @@ Bytes Op(std::uint8_t code) { return Bytes(1, static_cast<char>(code)); }
 
 }  // namespace
 
-Bytes TCodeEmitter::ImplicitObjectCode() {
-    if (C.Depth < C.Frame->WithDepth) {
-        C.LoadOp = act::GetVariable;
-        C.StoreOp = act::SetVariable;
-        return {};
-    }
-    C.LoadOp = act::GetMember;
-    C.StoreOp = act::SetMember;
-    return PushRegister(1);
+// Depth is where the last lookup found the name.
+TImplicitObject TCodeEmitter::ImplicitObject() {
+    if (C.Depth < C.Frame->WithDepth) return {{}, act::GetVariable, act::SetVariable};
+    return {PushRegister(1), act::GetMember, act::SetMember};
 }
 
 // The object a method named alone is called on: the current object, or the object of the
 // with whose scope the name was found in, so that the method runs as that object's own
 // (its inherited calls then reach the ancestors of that object's class).
 Bytes TCodeEmitter::MethodObjectCode() {
-    Bytes object = ImplicitObjectCode();
+    Bytes object = ImplicitObject().Code;
     return object.empty() ? WithObjectCode() : object;
 }
 
@@ -62,9 +57,10 @@ void TCodeEmitter::VariableInstance(TVariable* v, TInstance& r, bool selectors) 
         r.SetSuffix = Op(act::SetVariable);
     } else if (AsClass(owner) || AsRecord(owner)) {
         const Bytes name = C.PushString(v->MovieName);  // the pool takes the name first
-        r.ReadPrefix = r.AssignPrefix = Joined({ImplicitObjectCode(), name});
-        r.GetSuffix = Op(C.LoadOp);
-        r.SetSuffix = Op(C.StoreOp);
+        const TImplicitObject object = ImplicitObject();
+        r.ReadPrefix = r.AssignPrefix = Joined({object.Code, name});
+        r.GetSuffix = Op(object.Get);
+        r.SetSuffix = Op(object.Set);
         WithMemberTarget(r, v->MovieName);
     } else if (AsRoutine(owner) && v->Register) {
         r.ReadPrefix.clear();
@@ -91,8 +87,9 @@ Bytes TCodeEmitter::VariableReadCode(TVariable* v) {
     if (!owner) return C.State.Pool.GetVariableCode(v->MovieName);
     if (AsClass(owner) || AsRecord(owner)) {
         const Bytes name = C.PushString(v->MovieName);  // the pool takes the name first
-        Bytes code = Joined({ImplicitObjectCode(), name});
-        code += static_cast<char>(C.LoadOp);
+        const TImplicitObject object = ImplicitObject();
+        Bytes code = Joined({object.Code, name});
+        code += static_cast<char>(object.Get);
         return code;
     }
     if (AsRoutine(owner) && v->Register) return PushRegister(static_cast<std::uint8_t>(v->Register));

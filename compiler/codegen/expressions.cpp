@@ -349,7 +349,7 @@ TExpression TCodeEmitter::CompileFactor() {
         auto* method = AsRoutine(C.FindInherited(C.Frame->Class));
         C.NextToken();
         if (!method) C.Error("C1621", "unexpected inherited symbol");
-        const Bytes object = C.IsFactoryClass(C.Frame->Class) ? ImplicitObjectCode() : PushRegister(2);
+        const Bytes object = C.IsFactoryClass(C.Frame->Class) ? ImplicitObject().Code : PushRegister(2);
         return {CompileCall(method, &object), method->Prototype->ResultType};
     }
     case tk::Ident: return CompileNameFactor();
@@ -416,11 +416,12 @@ TExpression TCodeEmitter::CompileNameFactor() {
         C.NextToken();
         C.Reference(p);
         const int depth = C.Depth;  // where the property was found; arguments look up names of their own
-        const Bytes object = ImplicitObjectCode();
+        const TImplicitObject implicitObject = ImplicitObject();
+        const Bytes& object = implicitObject.Code;
         if (TVariable* field = AsVariable(p->Reader)) {
             C.TokenSymbol = field;
             C.Reference(field);
-            e = {Joined({object, C.PushString(field->MovieName)}) + Op(C.LoadOp), ResolveAlias(field->VarType)};
+            e = {Joined({object, C.PushString(field->MovieName)}) + Op(implicitObject.Get), ResolveAlias(field->VarType)};
         } else if (TMethod* getter = AsRoutine(p->Reader)) {
             C.Reference(getter);
             int count = 0;
@@ -432,7 +433,7 @@ TExpression TCodeEmitter::CompileNameFactor() {
         } else if (p->Reader) {
             C.Error("C1603", "Unknow getter");
         } else {
-            e = {Joined({object, C.PushString(p->MovieName)}) + Op(C.LoadOp), p->PropType};
+            e = {Joined({object, C.PushString(p->MovieName)}) + Op(implicitObject.Get), p->PropType};
         }
         break;
     }

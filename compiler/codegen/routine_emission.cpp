@@ -193,7 +193,7 @@ void TCodeEmitter::CompileConstructorBody() {
     ClosureCounter = 0;
     C.Frame->ExitSequence.clear();
     CompileBodyStatements(ctor, "C7019", true);
-    w.Append(ImplicitObjectCode());
+    w.Append(ImplicitObject().Code);
     w.Op(act::Return);
     ctor->Body = w.Take();
     C.Expect(tk::Semicolon);

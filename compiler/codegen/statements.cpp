@@ -302,8 +302,6 @@ void TCodeEmitter::WithBody(const TInstance&, std::size_t) {
     const TPutBack variantScope(C.Frame->WithVariantScope, variant ? &scope : C.Frame->WithVariantScope);
     const TPutBack current(C.Frame->CurrentScope, &scope);
     ++C.Frame->WithDepth;
-    C.LoadOp = act::GetVariable;
-    C.StoreOp = act::SetVariable;
     C.Frame->WithCaptures.emplace_back();
     // The object is pushed before the record; where the body turns out to write members of
     // it, it is kept in a local first (the code before the record is then written again).
@@ -321,10 +319,7 @@ void TCodeEmitter::WithBody(const TInstance&, std::size_t) {
     note.Close(C.TokenMark());
     const std::string capture = std::move(C.Frame->WithCaptures.back());
     C.Frame->WithCaptures.pop_back();
-    if (--C.Frame->WithDepth == 0) {
-        C.LoadOp = act::GetMember;
-        C.StoreOp = act::SetMember;
-    }
+    --C.Frame->WithDepth;
     if (!w.CloseWith(record)) C.ErrorAt("C7017", "With statement too long", at.Full());
     if (!capture.empty()) {
         // The body writes members of the object: it is kept in a local, so that a write
@@ -464,9 +459,10 @@ void TCodeEmitter::CompileRoutineStatement(TMethod* routine) {
         if (routine->IsVirtual && C.Kind == tk::Assign) {
             TInstance r;
             const Bytes name = C.PushString(routine->MemberName);  // the pool takes the name first
-            r.ReadPrefix = r.AssignPrefix = Joined({ImplicitObjectCode(), name});
-            r.GetSuffix = Op(C.LoadOp);
-            r.SetSuffix = Op(C.StoreOp);
+            const TImplicitObject object = ImplicitObject();
+            r.ReadPrefix = r.AssignPrefix = Joined({object.Code, name});
+            r.GetSuffix = Op(object.Get);
+            r.SetSuffix = Op(object.Set);
             r.DataType = routine->Prototype;
             r.Readable = r.Assignable = true;
             return CompleteAssignmentOrCall(r);

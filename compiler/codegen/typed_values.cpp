@@ -104,7 +104,7 @@ Bytes TCodeEmitter::ExpectRoutineValue() {
     auto* routine = static_cast<TMethod*>(found.Symbol);
     C.Reference(routine);
     const Bytes member = C.State.Pool.GetMemberCode(routine->MovieName);  // the pool takes the name first
-    const Bytes code = Joined({ImplicitObjectCode(), member});
+    const Bytes code = Joined({ImplicitObject().Code, member});
     C.NextToken();
     return code;
 }

@@ -193,7 +193,8 @@ void TCompiler::CompileUserBody(TClassDef* cls) {
                 // The pool takes the method's movie name, then its member name, then the object's.
                 const Bytes value = State.Pool.GetVariableCode(method->MovieName);
                 const Bytes name = PushString(method->MemberName);
-                cls->InitCode += Joined({State.CodeGen.ImplicitObjectCode(*this), name, value}) + Op(StoreOp);
+                const TImplicitObject object = State.CodeGen.ImplicitObject(*this);
+                cls->InitCode += Joined({object.Code, name, value}) + Op(object.Set);
             } else {
                 cls->PrototypeCode = "methods";
             }

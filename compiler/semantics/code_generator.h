@@ -40,7 +40,7 @@ public:
     virtual Bytes CompleteClassCode(TCompiler& c, TClassDef* cls) const = 0;
 
     // The object a member of the current class is read from, and a variable's store.
-    virtual Bytes ImplicitObjectCode(TCompiler& c) const = 0;
+    virtual TImplicitObject ImplicitObject(TCompiler& c) const = 0;
     virtual Bytes StoreVariableCode(TCompiler& c, TVariable* v, const Bytes& value) const = 0;
 };
 

@@ -6,7 +6,7 @@
 namespace tarvic {
 
 TCompiler::TCompiler(std::unique_ptr<TSourceProvider> provider, TCompileState& state)
-    : TParser(std::move(provider)), State(state), StoreOp(0x4F), LoadOp(0x4E),
+    : TParser(std::move(provider)), State(state),
       MediaSwitches(*this, state.Movie, state.SourceFolder, state.Options.CodePage,
                     [&state](const std::string& path, const TFileIdentity& identity, const TPosition& at) {
                         state.NoteFile(path, identity, at);

@@ -98,8 +98,6 @@ public:
     std::unique_ptr<TCompiler> NextCompiler;
     TUnit* UsedUnits = nullptr;
     Bytes Output;
-    std::uint8_t StoreOp;
-    std::uint8_t LoadOp;
     std::string NamePrefix;
     int NameCounter = 0;
     std::string UnitName;

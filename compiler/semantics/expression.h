@@ -10,6 +10,16 @@ struct TExpression {
     TSymbol* DataType = nullptr;
 };
 
+// The object a member named alone belongs to, and the records that read and write its
+// members: the current object with GetMember and SetMember, or, for a member of the with
+// object that the name was found in, no code with GetVariable and SetVariable (the with
+// record makes the object the scope of names).
+struct TImplicitObject {
+    Bytes Code;
+    std::uint8_t Get;
+    std::uint8_t Set;
+};
+
 // Reading is ReadPrefix, GetSuffix; assigning V is AssignPrefix, V, SetSuffix.
 struct TInstance {
     Bytes ReadPrefix;

@@ -43,15 +43,18 @@ Bytes TCompiler::CompileVarDeclaration(TSymbol* owner, bool local) {
         Bytes init;
         const bool classField = AsClass(owner) && !local;
         if (classField && IsNumeric(resolved)) {
-            init = State.CodeGen.ImplicitObjectCode(*this) + PushString(v->MovieName) + PushInteger(0) +
-                   static_cast<char>(StoreOp);
+            const TImplicitObject object = State.CodeGen.ImplicitObject(*this);
+            init = object.Code + PushString(v->MovieName) + PushInteger(0) + static_cast<char>(object.Set);
         } else if (AsArray(resolved) || AsRecord(resolved)) {
             const Bytes value = AsArray(resolved) ? ArrayInitCode(AsArray(resolved))
                                                   : AsRecord(resolved)->InitCode;
             if (AsRecord(resolved)) v->IsAssigned = true;
-            init = classField ? State.CodeGen.ImplicitObjectCode(*this) + PushString(v->MovieName) + value +
-                                    static_cast<char>(StoreOp)
-                              : State.CodeGen.StoreVariableCode(*this, v, value);
+            if (classField) {
+                const TImplicitObject object = State.CodeGen.ImplicitObject(*this);
+                init = object.Code + PushString(v->MovieName) + value + static_cast<char>(object.Set);
+            } else {
+                init = State.CodeGen.StoreVariableCode(*this, v, value);
+            }
         }
         if (owner) {
             code += init;
