@@ -30,7 +30,6 @@ Bytes TCodeEmitter::PropertyRead(TProperty* p, const Bytes& object) {
 
 void TCodeEmitter::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     C.Reference(p);
-    const int depth = C.Depth;  // where the property was found; index arguments look up names of their own
     Bytes object;
     std::uint8_t getter = act::GetMember;
     std::uint8_t setter = act::SetMember;
@@ -46,13 +45,12 @@ void TCodeEmitter::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     int count = 0;
     if ((p->Reader || p->Writer) && p->IndexParams) {
         const bool bracket = C.Accept(tk::LBracket);
-        args = CompileArguments(p->IndexParams.get(), count);
+        args = CompileArgumentsAfterName(p->IndexParams.get(), count);
         if (bracket) C.Expect(tk::RBracket);
     }
     r.ReadPrefix = r.AssignPrefix = Joined({object, C.PushString(p->MovieName)});
     r.GetSuffix = Op(getter);
     r.SetSuffix = Op(setter);
-    C.Depth = depth;
     // Inside a with the accessors are called on the with object, as every method named alone is.
     Bytes withObject;
     auto callObject = [&]() -> const Bytes& {

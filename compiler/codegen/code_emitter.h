@@ -41,6 +41,9 @@ public:
     Bytes CompileCall(TMethod* routine, const Bytes* object);
     Bytes CompileArguments(TPrototype* prototype, int& count, const TMethod* routine = nullptr,
                            std::vector<TWriteBack>* writeBacks = nullptr);
+    // The arguments after a name that stays the one the code after them is for: their own
+    // lookups leave the place where that name was found (C.Depth) as it was.
+    Bytes CompileArgumentsAfterName(TPrototype* prototype, int& count);
     bool IsCopiedType(TSymbol* type) const;
     std::vector<TParameter*> WrittenBackParams(const TMethod* routine) const;
     std::vector<TParameter*> WrittenBackParams(const TPrototype* prototype) const;

@@ -445,6 +445,11 @@ Bytes TCodeEmitter::DefaultArguments(const TPrototype* prototype, int& count) {
     return args;
 }
 
+Bytes TCodeEmitter::CompileArgumentsAfterName(TPrototype* prototype, int& count) {
+    const TPutBack found(C.Depth, C.Depth);
+    return CompileArguments(prototype, count);
+}
+
 Bytes TCodeEmitter::CompileArguments(TPrototype* prototype, int& count, const TMethod* routine,
                                      std::vector<TWriteBack>* writeBacks) {
     Bytes args;

@@ -415,7 +415,6 @@ TExpression TCodeEmitter::CompileNameFactor() {
         auto* p = static_cast<TProperty*>(symbol);
         C.NextToken();
         C.Reference(p);
-        const int depth = C.Depth;  // where the property was found; arguments look up names of their own
         const TImplicitObject implicitObject = ImplicitObject();
         const Bytes& object = implicitObject.Code;
         if (TVariable* field = AsVariable(p->Reader)) {
@@ -425,8 +424,7 @@ TExpression TCodeEmitter::CompileNameFactor() {
         } else if (TMethod* getter = AsRoutine(p->Reader)) {
             C.Reference(getter);
             int count = 0;
-            const Bytes args = CompileArguments(getter->Prototype, count);
-            C.Depth = depth;
+            const Bytes args = CompileArgumentsAfterName(getter->Prototype, count);
             // Inside a with the reader is called on the with object, as every method named alone is.
             const Bytes call = (object.empty() ? WithObjectCode() : object) + C.State.Pool.CallMethodCode(getter->MemberName);
             e = {Joined({args, PushInteger(count), call}), p->PropType};
