@@ -44,9 +44,7 @@ void TCodeEmitter::PropertyInstance(TProperty* p, TInstance& r, bool implicit) {
     Bytes args;
     int count = 0;
     if ((p->Reader || p->Writer) && p->IndexParams) {
-        const bool bracket = C.Accept(tk::LBracket);
-        args = CompileArgumentsAfterName(p->IndexParams.get(), count);
-        if (bracket) C.Expect(tk::RBracket);
+        args = IndexArguments(p->IndexParams.get(), count);
     }
     r.ReadPrefix = r.AssignPrefix = Joined({object, C.PushString(p->MovieName)});
     r.GetSuffix = Op(getter);

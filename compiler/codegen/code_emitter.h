@@ -44,6 +44,10 @@ public:
     // The arguments after a name that stays the one the code after them is for: their own
     // lookups leave the place where that name was found (C.Depth) as it was.
     Bytes CompileArgumentsAfterName(TPrototype* prototype, int& count);
+    // An indexed property's arguments: in brackets (`Items[i]`), or in parentheses as a call's,
+    // so that what follows them is not read as part of the last one; else from the current
+    // token on.
+    Bytes IndexArguments(TPrototype* prototype, int& count);
     bool IsCopiedType(TSymbol* type) const;
     std::vector<TParameter*> WrittenBackParams(const TMethod* routine) const;
     std::vector<TParameter*> WrittenBackParams(const TPrototype* prototype) const;

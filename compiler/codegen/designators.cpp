@@ -222,9 +222,13 @@ void TCodeEmitter::CompileSelectors(TExpression& e) {
                     e.Code += C.State.Pool.GetMemberCode(field->MovieName);
                     e.DataType = ResolveAlias(field->VarType);
                 } else if (auto* p = AsProperty(member)) {
+                    // Index arguments in brackets, or in parentheses as a call's.
                     if (p->IndexParams && C.Accept(tk::LBracket)) {
                         e.Code = PropertyRead(p, e.Code);
                         C.Expect(tk::RBracket);
+                    } else if (p->IndexParams && AsRoutine(p->Reader) && C.Accept(tk::LParen)) {
+                        e.Code = PropertyRead(p, e.Code);
+                        C.Expect(tk::RParen);
                     } else {
                         e.Code = PropertyRead(p, e.Code);
                     }
@@ -448,6 +452,15 @@ Bytes TCodeEmitter::DefaultArguments(const TPrototype* prototype, int& count) {
 Bytes TCodeEmitter::CompileArgumentsAfterName(TPrototype* prototype, int& count) {
     const TPutBack found(C.Depth, C.Depth);
     return CompileArguments(prototype, count);
+}
+
+Bytes TCodeEmitter::IndexArguments(TPrototype* prototype, int& count) {
+    const bool bracket = C.Accept(tk::LBracket);
+    const bool parenthesis = !bracket && C.Accept(tk::LParen);
+    Bytes args = CompileArgumentsAfterName(prototype, count);
+    if (bracket) C.Expect(tk::RBracket);
+    if (parenthesis) C.Expect(tk::RParen);
+    return args;
 }
 
 Bytes TCodeEmitter::CompileArguments(TPrototype* prototype, int& count, const TMethod* routine,

@@ -424,11 +424,8 @@ TExpression TCodeEmitter::CompileNameFactor() {
         } else if (TMethod* getter = AsRoutine(p->Reader)) {
             C.Reference(getter);
             int count = 0;
-            // Index arguments in brackets, as through an object (`Items[i]`), or read from the
-            // token after the name.
-            const bool bracket = p->IndexParams && C.Accept(tk::LBracket);
-            const Bytes args = CompileArgumentsAfterName(getter->Prototype, count);
-            if (bracket) C.Expect(tk::RBracket);
+            const Bytes args = p->IndexParams ? IndexArguments(getter->Prototype, count)
+                                              : CompileArgumentsAfterName(getter->Prototype, count);
             // Inside a with the reader is called on the with object, as every method named alone is.
             const Bytes call = (object.empty() ? WithObjectCode() : object) + C.State.Pool.CallMethodCode(getter->MemberName);
             e = {Joined({args, PushInteger(count), call}), p->PropType};
