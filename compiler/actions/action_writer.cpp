@@ -132,15 +132,6 @@ void TActionWriter::Append(std::string_view fragment) {
     Out.append(fragment);
 }
 
-void TActionWriter::With(std::string_view body) {
-    assert(body.size() <= MaxWithBody);
-    EndRun();
-    char record[5] = {static_cast<char>(act::With), 2, 0, 0, 0};
-    PutWord(record + 3, static_cast<std::uint32_t>(body.size()));
-    Out.append(record, sizeof record);
-    Out.append(body);
-}
-
 std::size_t TActionWriter::OpenWith() {
     EndRun();
     const char record[5] = {static_cast<char>(act::With), 2, 0, 0, 0};

@@ -134,8 +134,6 @@ public:
     // below 65535 bytes and no branch of the run lands on or jumps over the place. A run
     // goes on over Join calls until any other call.
     void Join(std::string_view fragment);
-    // A With record over body (at most MaxWithBody bytes), followed by body.
-    void With(std::string_view body);
     // A With record whose body is the code written after it, up to CloseWith, which states
     // the body's size; it returns false, stating nothing, for a body longer than MaxWithBody.
     std::size_t OpenWith();

@@ -128,7 +128,7 @@ private:
     TExpression CompileTypecast(TSymbol* type);
     Bytes BooleanToInteger(const Bytes& code);
     Bytes VariantArguments(int& count);
-    void WithBody(const TInstance& subject, std::size_t remaining);
+    void WithBody();
     struct TCaseLabel {
         Bytes Low;
         Bytes High;  // empty for a value label

@@ -277,12 +277,12 @@ void TCodeEmitter::CompileCase() {
 
 void TCodeEmitter::CompileWith() {
     C.NextToken();
-    WithBody(TInstance{}, 0);
+    WithBody();
 }
 
 // One designator of a with statement; the following designators and the statement are
 // its body.
-void TCodeEmitter::WithBody(const TInstance&, std::size_t) {
+void TCodeEmitter::WithBody() {
     const TNestingGuard guard(C);
     const TDeclPosition at = C.TokenMark();
     TInstance subject;
@@ -311,7 +311,7 @@ void TCodeEmitter::WithBody(const TInstance&, std::size_t) {
     w.Join(subject.GetSuffix);
     const std::size_t record = w.OpenWith();
     if (C.Accept(tk::Comma)) {
-        WithBody(subject, 0);
+        WithBody();
     } else {
         C.Expect(tk::Do);
         CompileStatement();

@@ -282,10 +282,7 @@ TProperty* TCompiler::CompileUserProperty(TClassDef* cls) {
     auto* property = static_cast<TProperty*>(cls->AddMember(std::move(p)));
     if (Accept(tk::LBracket)) {
         property->IndexParams = std::make_unique<TPrototype>(tk::ProceduralType, Frame->CurrentScope, SymbolPosition());
-        while (!Accept(tk::RBracket)) {
-            CompileParameterGroup(property->IndexParams.get(), &cls->Members, false);
-            if (Kind != tk::RBracket) Expect(tk::Semicolon);
-        }
+        CompileParameterGroups(property->IndexParams.get(), &cls->Members, false, tk::RBracket);
     }
     Expect(tk::Colon);
     property->PropType = ReadType();

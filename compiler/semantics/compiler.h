@@ -143,6 +143,8 @@ public:
     TMethod* CompileRoutineHeader(TClassDef* owner, bool isProcedure, bool isConstructor);
     void CompileSignature(TMethod* m, TClassDef* owner, bool isProcedure);
     TParameter* CompileParameterGroup(TPrototype* prototype, TScope* scope, bool externalMethod);
+    // Parameter groups separated by `;` up to and with the closing token, the opening one read.
+    void CompileParameterGroups(TPrototype* prototype, TScope* scope, bool externalMethod, TTokenKind close);
     void CompleteEarlierHeader(TMethod* routine);
     void CompileInterfaceRoutine(bool isProcedure);
     void CompileExternalRoutine(TMethod* routine);

@@ -55,12 +55,7 @@ void TCompiler::CompileSignature(TMethod* m, TClassDef* owner, bool isProcedure)
     const TPutBack scope(Frame->CurrentScope, &m->Members);
     TPrototype* prototype = m->Prototype;
     const bool externalMethod = owner && owner->IsExternal;
-    if (Accept(tk::LParen)) {
-        while (!Accept(tk::RParen)) {
-            CompileParameterGroup(prototype, &m->Members, externalMethod);
-            if (Kind != tk::RParen) Expect(tk::Semicolon);
-        }
-    }
+    if (Accept(tk::LParen)) CompileParameterGroups(prototype, &m->Members, externalMethod, tk::RParen);
     if (!isProcedure) {
         Expect(tk::Colon);
         prototype->ResultType = ReadType();
@@ -116,6 +111,13 @@ TMethod* TCompiler::CompileRoutineHeader(TClassDef* owner, bool isProcedure, boo
     if (owner) owner->AddMember(std::move(method));
     else Declare(std::move(method));
     return m;
+}
+
+void TCompiler::CompileParameterGroups(TPrototype* prototype, TScope* scope, bool externalMethod, TTokenKind close) {
+    while (!Accept(close)) {
+        CompileParameterGroup(prototype, scope, externalMethod);
+        if (Kind != close) Expect(tk::Semicolon);
+    }
 }
 
 TParameter* TCompiler::CompileParameterGroup(TPrototype* prototype, TScope* scope, bool externalMethod) {

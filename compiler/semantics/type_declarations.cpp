@@ -220,12 +220,7 @@ TPrototype* TCompiler::CompileProceduralType(const std::string& name, bool isPro
     p->NextRegister = 2;
     // The parameters get a scope of their own, so that their names stay out of the
     // scope the type is declared in.
-    if (Accept(tk::LParen)) {
-        while (!Accept(tk::RParen)) {
-            CompileParameterGroup(p, &p->ParamScope, false);
-            if (Kind != tk::RParen) Expect(tk::Semicolon);
-        }
-    }
+    if (Accept(tk::LParen)) CompileParameterGroups(p, &p->ParamScope, false, tk::RParen);
     if (!isProcedure) {
         Expect(tk::Colon);
         p->ResultType = ReadType();

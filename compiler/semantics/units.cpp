@@ -154,14 +154,12 @@ TCodeItem* TCompiler::CompileImplementation(TCodeItem* mainCode) {
         UnitState = TUnitState::Implementation;
         if (Accept(tk::Uses)) CompileUses();
         CompileUsedImplementations();
-        for (;;) {
-            CompileDeclarations();
-            if (Accept(tk::End)) break;
+        CompileDeclarations();
+        if (!Accept(tk::End)) {
             NextToken();  // begin: the initialisation section
             MainFrame.CodeItem->Forced = true;
             CompileMainStatements();
             NextToken();
-            break;
         }
         if (Value != "." || Kind != tk::Dot) Error("C6278", ". expected");
         CheckMethodBodies();

@@ -135,7 +135,9 @@ TEST(ActionWriter, RunsJoinOnlyWhatJoinWrites) {
 TEST(ActionWriter, WithStatesItsBodysSize) {
     TActionWriter w;
     w.Join(P(1));
-    w.With(Trace + Trace);
+    const std::size_t with = w.OpenWith();
+    w.Append(Trace + Trace);
+    ASSERT_TRUE(w.CloseWith(with));
     EXPECT_EQ(ToHex(w.Take()), ToHex(P(1) + ActionRecord(act::With, SwfWord(2)) + Trace + Trace));
 }
 
